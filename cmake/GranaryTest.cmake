@@ -1,0 +1,26 @@
+# granary_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINES])
+#
+# A Qt Test executable registered with CTest. With ENGINES it is registered
+# once per database engine ("<name>.sqlite", "<name>.pgsql"), and the test
+# support library opens a fresh database of the engine named by
+# GRANARY_TEST_ENGINE. Widget tests run offscreen.
+function(granary_add_test name)
+  cmake_parse_arguments(ARG "ENGINES" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE granary_testsupport granary_strict Qt6::Test ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    BUILD_RPATH "${GRANARY_PROGRAM_DIR}/lib")
+  set(env "QT_QPA_PLATFORM=offscreen" "GRANARY_PROGRAM_BUILD_DIR=${GRANARY_PROGRAM_DIR}"
+          "GRANARY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ARG_ENGINES)
+    foreach(engine sqlite pgsql)
+      add_test(NAME ${name}.${engine} COMMAND ${name})
+      set_tests_properties(${name}.${engine} PROPERTIES
+        ENVIRONMENT "${env};GRANARY_TEST_ENGINE=${engine}" LABELS "db;${engine}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  endif()
+endfunction()

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "granary/db/Connection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <vector>
+
+namespace granary::db {
+
+// A form's query: runs one SQL text (a statement or a batch of statements
+// separated by ";") and holds the rows of its result in memory.
+//
+// Parameter marks are "?", bound in order across the whole text; a "?" inside
+// a quoted literal, a quoted identifier or a comment is not a mark. A QString
+// value is bound as text and converted by the database to the column's type;
+// use keyParam() for integer keys. A batch of several statements runs in one
+// transaction: when any statement fails, nothing of the batch stays.
+class Query {
+public:
+    explicit Query(Connection *connection = nullptr);
+
+    void setConnection(Connection *connection) { m_connection = connection; }
+    Connection *connection() const { return m_connection; }
+
+    // Runs the text. With open set, the result is the rows of the last
+    // statement that returns rows, positioned on the first row. Throws DbError
+    // (the engine's message); the query is closed then.
+    void execute(const QString &sql, const QVariantList &params, bool open);
+    void close();
+    bool isOpen() const { return m_open; }
+
+    int recordCount() const { return m_rowCount; }
+    int fieldCount() const { return int(m_labels.size()); }
+    // The column label as the statement's select list spells it.
+    QString fieldName(int index) const;
+    // -1 when no field has that name; names match without regard to case.
+    int fieldIndex(const QString &name) const;
+
+    bool eof() const { return !m_open || m_row >= m_rowCount; }
+    void first() { m_row = 0; }
+    void next() { if (m_row < m_rowCount) ++m_row; }
+    int rowIndex() const { return m_row; }
+
+    // Values of the current row. An unknown field name throws DbError.
+    // text(): empty for NULL; integers in decimal; other numbers in the
+    // general format with 15 significant digits; a date-time as
+    // "yyyy-mm-dd hh:mm:ss", or "yyyy-mm-dd" when its time is 00:00:00.
+    QString text(int field) const;
+    QString text(const QString &name) const;
+    QVariant value(int field) const;
+    QVariant value(const QString &name) const;
+    QByteArray bytes(const QString &name) const;
+    bool isNull(const QString &name) const;
+    // The field as an integer; NULL and non-numbers read as 0.
+    int asInteger(const QString &name) const;
+
+private:
+    int requireField(const QString &name) const;
+    const QVariant &cell(int field) const;
+
+    Connection *m_connection = nullptr;
+    bool m_open = false;
+    QStringList m_labels;
+    std::vector<QVariant> m_cells; // row-major, fieldCount() per row
+    int m_rowCount = 0;
+    int m_row = 0;
+};
+
+// An integer key from its text: the integer, or NULL for an empty or
+// non-numeric text (so "where ID = ?" with "" matches no row on every engine).
+QVariant keyParam(const QString &text);
+
+// The text form of a value read from the database (the rules of Query::text).
+QString fieldText(const QVariant &value);
+
+} // namespace granary::db

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <utility>
+
+// Message boxes, the standard error message and file dialogs, all through one
+// point that a test can take over (DialogResponder), so that no test ever
+// waits on a modal box.
+namespace granary::ui {
+
+enum class MessageKind {
+    Notice, // the system's own notices and confirmations (ShowMessageBox)
+    Error,  // the standard error message of a failed step
+};
+
+struct MessageRequest {
+    MessageKind kind = MessageKind::Notice;
+    QString caption;
+    QString text;
+    int flags = 0; // 0: OK; 4: Yes and No
+};
+
+// Button identifiers, as the message box returns them.
+constexpr int kFlagsOk = 0;
+constexpr int kFlagsYesNo = 4;
+constexpr int kIdOk = 1;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+class DialogResponder {
+public:
+    virtual ~DialogResponder() = default;
+    // The button the operator would press.
+    virtual int answerMessage(const MessageRequest &request) = 0;
+    // The file name the operator would choose; empty: cancelled.
+    virtual QString answerSaveFileName(const QString &caption, const QString &filter)
+    {
+        Q_UNUSED(caption)
+        Q_UNUSED(filter)
+        return {};
+    }
+};
+
+// nullptr restores the real dialogs.
+void setDialogResponder(DialogResponder *responder);
+DialogResponder *dialogResponder();
+
+// Shows a modal message box over the active window; returns the button id.
+int showMessage(const MessageRequest &request);
+
+// The standard error message: an error box with the error's text.
+void showStandardError(const QString &text);
+void showStandardError(const std::exception &error);
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter);
+
+// Runs one step of an event handler. An exception stops it and is shown as the
+// standard error message; it never reaches Qt's event loop. Returns false when
+// the step failed.
+template <typename F>
+bool guarded(F &&step)
+{
+    try {
+        std::forward<F>(step)();
+        return true;
+    } catch (const std::exception &error) {
+        showStandardError(error);
+    } catch (...) {
+        showStandardError(QStringLiteral("未知错误"));
+    }
+    return false;
+}
+
+} // namespace granary::ui

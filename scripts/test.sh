@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test on both database
+# engines against a PostgreSQL server of its own.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build=${GRANARY_BUILD_DIR:-$root/build}
+
+source "$root/scripts/pg-test-server.sh" start
+trap '"$root/scripts/pg-test-server.sh" stop "$GRANARY_TEST_PG_DIR"' EXIT
+
+tmp=$(mktemp -d /tmp/granary-test.XXXXXX)
+export GST_REGISTRY="$tmp/gst-registry.bin"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+export GRANARY_KEY_FILE="$tmp/settings.key"
+export QT_QPA_PLATFORM=offscreen
+
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600
