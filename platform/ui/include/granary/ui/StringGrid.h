@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTableView>
+
+class QStandardItemModel;
+
+namespace granary::ui {
+
+// The result grid of the screens, with string-grid cell semantics: row 0 is
+// the header row, column 0 the narrow fixed column, and cells are addressed
+// (column, row). rowCount() counts the header row.
+class StringGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit StringGrid(QWidget *parent = nullptr);
+
+    int rowCount() const;
+    void setRowCount(int rows); // at least 1 (the header row)
+    int colCount() const;
+    void setColCount(int cols);
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+
+    int colWidth(int col) const;
+    void setColWidth(int col, int width);
+    void setDefaultRowHeight(int height);
+
+    // The grid row (1 .. rowCount()-1) of the current cell, or -1.
+    int row() const;
+    void setRow(int row);
+
+Q_SIGNALS:
+    void cellClicked(int col, int row);
+    void cellDoubleClicked(int col, int row);
+    void currentRowChanged(int row);
+
+private:
+    QStandardItemModel *m_model;
+};
+
+} // namespace granary::ui
