@@ -1,1 +1,270 @@
-// (not written yet)
+#include "granary/platform/IniFile.h"
+
+#include "granary/platform/Error.h"
+#include "granary/platform/Gbk.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace granary {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArray trimBlanks(const QByteArray &bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && isBlank(bytes.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(bytes.at(end - 1)))
+        --end;
+    return bytes.mid(begin, end - begin);
+}
+
+// The line without its line ending.
+QByteArray contentOf(const QByteArray &line)
+{
+    qsizetype end = line.size();
+    if (end > 0 && line.at(end - 1) == '\n') {
+        --end;
+        if (end > 0 && line.at(end - 1) == '\r')
+            --end;
+    }
+    return line.left(end);
+}
+
+QByteArray endingOf(const QByteArray &line) { return line.mid(contentOf(line).size()); }
+
+// Finds an ASCII byte in GBK text, stepping over the two bytes of each
+// double-byte character: its second byte may have the value of "]" or "=".
+qsizetype findInGbk(const QByteArray &text, qsizetype from, char wanted)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text.at(i));
+        if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text.at(i + 1));
+            if (next >= 0x40 && next <= 0xFE && next != 0x7F) {
+                ++i;
+                continue;
+            }
+        }
+        if (text.at(i) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+bool sectionName(const QByteArray &content, QString *name)
+{
+    const QByteArray text = trimBlanks(content);
+    if (!text.startsWith('['))
+        return false;
+    const qsizetype close = findInGbk(text, 1, ']');
+    if (close < 0)
+        return false;
+    *name = gbk::decode(trimBlanks(text.mid(1, close - 1)));
+    return true;
+}
+
+// The position of the "=" of a key line, or -1 for comments and other lines.
+qsizetype equalsSign(const QByteArray &content)
+{
+    const QByteArray text = trimBlanks(content);
+    if (text.isEmpty() || text.startsWith(';') || text.startsWith('#') || text.startsWith('['))
+        return -1;
+    return findInGbk(content, 0, '=');
+}
+
+bool quoted(const QByteArray &value)
+{
+    return value.size() >= 2 && value.startsWith('"') && value.endsWith('"');
+}
+
+// Blanks around a value and one pair of enclosing double quotes are not part
+// of it (hand-edited files), so a value that has them is written in quotes to
+// read back unchanged.
+QByteArray storedForm(const QByteArray &value)
+{
+    if (!value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()) || quoted(value)))
+        return '"' + value + '"';
+    return value;
+}
+
+QByteArray valueOf(const QByteArray &content, qsizetype equals)
+{
+    const QByteArray value = trimBlanks(content.mid(equals + 1));
+    return quoted(value) ? value.mid(1, value.size() - 2) : value;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) { load(); }
+
+void IniFile::load()
+{
+    m_lines.clear();
+    m_eol = "\r\n";
+    QFile file(m_path);
+    m_exists = file.exists();
+    if (!m_exists)
+        return;
+    if (QFileInfo(m_path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("Cannot read the settings file %1: %2").arg(m_path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw IoError(QStringLiteral("Cannot read the settings file %1: %2").arg(m_path, file.errorString()));
+
+    const qsizetype firstLf = bytes.indexOf('\n');
+    if (firstLf >= 0 && (firstLf == 0 || bytes.at(firstLf - 1) != '\r'))
+        m_eol = "\n";
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
+        m_lines.append(bytes.mid(start, end - start));
+        start = end;
+    }
+}
+
+int IniFile::findSection(const QString &section) const
+{
+    QString name;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (sectionName(contentOf(m_lines.at(i)), &name) && name.compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int IniFile::findKey(int sectionLine, const QString &key) const
+{
+    QString ignored;
+    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
+        const QByteArray content = contentOf(m_lines.at(i));
+        if (sectionName(content, &ignored))
+            break;
+        const qsizetype equals = equalsSign(content);
+        if (equals < 0)
+            continue;
+        if (gbk::decode(trimBlanks(content.left(equals))).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Just after the last line of the section that is not blank: new keys go
+// there, before the blank lines that separate it from the next section.
+int IniFile::endOfSection(int sectionLine) const
+{
+    int end = sectionLine + 1;
+    QString ignored;
+    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
+        const QByteArray content = contentOf(m_lines.at(i));
+        if (sectionName(content, &ignored))
+            break;
+        if (!trimBlanks(content).isEmpty())
+            end = i + 1;
+    }
+    return end;
+}
+
+void IniFile::insertLine(int index, const QByteArray &content)
+{
+    if (index > 0 && !m_lines.at(index - 1).endsWith('\n'))
+        m_lines[index - 1].append(m_eol);
+    m_lines.insert(index, content + m_eol);
+}
+
+bool IniFile::hasKey(const QString &section, const QString &key) const
+{
+    const int sectionLine = findSection(section);
+    return sectionLine >= 0 && findKey(sectionLine, key) >= 0;
+}
+
+QByteArray IniFile::readRaw(const QString &section, const QString &key) const
+{
+    const int sectionLine = findSection(section);
+    if (sectionLine < 0)
+        return {};
+    const int keyLine = findKey(sectionLine, key);
+    if (keyLine < 0)
+        return {};
+    const QByteArray content = contentOf(m_lines.at(keyLine));
+    return valueOf(content, equalsSign(content));
+}
+
+QString IniFile::readString(const QString &section, const QString &key) const
+{
+    return gbk::decode(readRaw(section, key));
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    bool ok = false;
+    const int value = readRaw(section, key).toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+void IniFile::writeRaw(const QString &section, const QString &key, const QByteArray &value)
+{
+    if (value.contains('\0') || value.contains('\r') || value.contains('\n'))
+        throw IoError(QStringLiteral("The value of %1 in section %2 cannot be stored in the settings file: "
+                                     "it holds a zero byte or a line break")
+                          .arg(key, section));
+    // Start from the file as it is now: another user of the file may have
+    // written it since this object read it.
+    load();
+    const QByteArray stored = storedForm(value);
+    const int sectionLine = findSection(section);
+    if (sectionLine < 0) {
+        insertLine(int(m_lines.size()), '[' + gbk::encode(section) + ']');
+        insertLine(int(m_lines.size()), gbk::encode(key) + '=' + stored);
+    } else if (const int keyLine = findKey(sectionLine, key); keyLine >= 0) {
+        const QByteArray line = m_lines.at(keyLine);
+        const QByteArray content = contentOf(line);
+        m_lines[keyLine] = content.left(equalsSign(content) + 1) + stored + endingOf(line);
+    } else {
+        insertLine(endOfSection(sectionLine), gbk::encode(key) + '=' + stored);
+    }
+    save();
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    writeRaw(section, key, gbk::encode(value));
+}
+
+void IniFile::save()
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw IoError(QStringLiteral("Cannot write the settings file %1: %2").arg(m_path, file.errorString()));
+    for (const QByteArray &line : std::as_const(m_lines))
+        file.write(line);
+    // QSaveFile buffers its writes and commits even when flushing them
+    // failed (a full disk): flush first, so that a short file never replaces
+    // the settings file.
+    if (!file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw IoError(QStringLiteral("Cannot write the settings file %1: %2").arg(m_path, reason));
+    }
+    if (!file.commit())
+        throw IoError(QStringLiteral("Cannot write the settings file %1: %2").arg(m_path, file.errorString()));
+    m_exists = true;
+}
+
+void IniFile::createEmpty(const QString &path)
+{
+    QFile file(path);
+    // An existing file is kept as it is: nothing of it may be lost.
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return;
+    if (QFileInfo(path).isFile())
+        return;
+    throw IoError(QStringLiteral("Cannot create the settings file %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace granary

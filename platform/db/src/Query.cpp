@@ -1,1 +1,348 @@
-// (not written yet)
+#include "granary/db/Query.h"
+
+#include "EngineMessage.h"
+#include "SqlText.h"
+
+#include "granary/platform/Error.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::db {
+
+namespace {
+
+// A batch that changes data is all or nothing.
+class Transaction {
+public:
+    Transaction(const QSqlDatabase &db, Engine engine, bool wanted) : m_db(db)
+    {
+        if (!wanted)
+            return;
+        // SQLite: take the write lock up front, so two PCs writing at once
+        // wait for each other instead of failing half-way.
+        run(engine == Engine::SQLite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
+        m_active = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    ~Transaction() { rollback(); }
+
+    // Also before a failed statement is freed: PostgreSQL refuses to free a
+    // prepared statement inside an aborted transaction, which would leave it
+    // allocated for the rest of the session.
+    void rollback()
+    {
+        if (!m_active)
+            return;
+        m_active = false;
+        QSqlQuery rollback(m_db);
+        rollback.exec(u"ROLLBACK"_s); // a lost connection has nothing to roll back
+    }
+
+    void commit()
+    {
+        if (!m_active)
+            return;
+        run(u"COMMIT"_s);
+        m_active = false;
+    }
+
+private:
+    void run(const QString &sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            throw DbError(detail::engineMessage(q.lastError()));
+    }
+
+    QSqlDatabase m_db;
+    bool m_active = false;
+};
+
+// A text is always bound as text, so an empty input is "" (which a number
+// column refuses) and never NULL; a caller that means NULL passes a null
+// QVariant. Date values go to the engine as the wall-clock text they show,
+// never shifted to another time zone by the driver.
+QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(u""_s);
+    if (value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    case QMetaType::QDate:
+        return value.toDate().toString(u"yyyy-MM-dd"_s);
+    default:
+        return value;
+    }
+}
+
+// The engine's column names, spelt as the select list spells them where the
+// two agree but for case (PostgreSQL folds unquoted names to lower case,
+// SQLite answers a plain column with its declared name).
+QStringList columnLabels(const QSqlRecord &record, const QString &statement, Engine engine)
+{
+    QStringList names;
+    names.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    const std::vector<detail::SelectItem> items = detail::selectListItems(statement, engine);
+    const bool star = std::any_of(items.begin(), items.end(), [](const auto &item) { return item.star; });
+    if (!star && qsizetype(items.size()) == names.size()) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (items[size_t(i)].known && items[size_t(i)].label.compare(names[i], Qt::CaseInsensitive) == 0)
+                names[i] = items[size_t(i)].label;
+        }
+        return names;
+    }
+    for (QString &name : names) {
+        const auto match = std::find_if(items.begin(), items.end(), [&](const auto &item) {
+            return item.known && item.label.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (match != items.end())
+            name = match->label;
+    }
+    return names;
+}
+
+QString numberText(double value)
+{
+    if (value == 0.0)
+        return u"0"_s; // also for -0
+    // The general format with 15 significant digits, as printf's %.15g.
+    char buffer[32];
+    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return QString::fromLatin1(buffer, printed.ptr - buffer);
+}
+
+QString dateTimeText(const QDate &date, const QTime &time)
+{
+    const QString day = date.toString(u"yyyy-MM-dd"_s);
+    if (time == QTime(0, 0))
+        return day;
+    return day + u' ' + time.toString(u"HH:mm:ss"_s);
+}
+
+// A statement without marks goes to the engine as it stands (one round trip
+// on PostgreSQL); one with marks is prepared and its values bound in order.
+bool runStatement(QSqlQuery &q, const detail::SqlStatement &statement, const QVariantList &params, qsizetype first)
+{
+    if (statement.markCount == 0)
+        return q.exec(statement.text);
+    if (!q.prepare(statement.text))
+        return false;
+    for (int k = 0; k < statement.markCount; ++k)
+        q.addBindValue(bindable(params[first + k]));
+    return q.exec();
+}
+
+} // namespace
+
+Query::Query(Connection *connection) : m_connection(connection) {}
+
+void Query::execute(const QString &sql, const QVariantList &params, bool open)
+{
+    close();
+    if (!m_connection || !m_connection->isOpen())
+        throw DbError(u"the query has no open database connection"_s);
+    const Engine engine = m_connection->engine();
+    const std::vector<detail::SqlStatement> statements = detail::splitBatch(sql, engine);
+    const int marks = std::accumulate(statements.begin(), statements.end(), 0,
+                                      [](int sum, const auto &statement) { return sum + statement.markCount; });
+    if (marks != params.size())
+        throw DbError(QStringLiteral("the SQL text has %1 parameter marks, but %2 values were given")
+                          .arg(marks)
+                          .arg(params.size()));
+    if (statements.empty()) {
+        if (open)
+            throw DbError(u"the SQL text holds no statement"_s);
+        return;
+    }
+    const bool changes = std::any_of(statements.begin(), statements.end(), [](const auto &s) { return !s.readOnly; });
+
+    const QSqlDatabase db = m_connection->database();
+    try {
+        Transaction transaction(db, engine, changes && (statements.size() > 1 || open));
+        bool haveRows = false;
+        qsizetype nextParam = 0;
+        for (const detail::SqlStatement &statement : statements) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            const bool ok = runStatement(q, statement, params, nextParam);
+            nextParam += statement.markCount;
+            try {
+                if (!ok)
+                    throw DbError(detail::engineMessage(q.lastError()));
+                if (open && q.isSelect()) {
+                    readRows(q, statement.text, engine);
+                    haveRows = true;
+                }
+            } catch (...) {
+                transaction.rollback();
+                throw;
+            }
+        }
+        if (open && !haveRows)
+            throw DbError(u"the SQL text returns no rows"_s);
+        transaction.commit();
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_open = open;
+    m_row = 0;
+}
+
+void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
+{
+    const QSqlRecord record = q.record();
+    m_labels = columnLabels(record, statement, engine);
+    m_fieldIndex.clear();
+    for (qsizetype i = m_labels.size() - 1; i >= 0; --i)
+        m_fieldIndex.insert(m_labels[i].toCaseFolded(), int(i));
+    m_cells.clear();
+    m_rowCount = 0;
+    const int fields = record.count();
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i)
+            m_cells.push_back(q.value(i));
+        ++m_rowCount;
+    }
+    // A fetch can fail half-way (a lost connection, a row that cannot be computed).
+    if (q.lastError().type() != QSqlError::NoError)
+        throw DbError(detail::engineMessage(q.lastError()));
+}
+
+void Query::close()
+{
+    m_open = false;
+    m_labels.clear();
+    m_fieldIndex.clear();
+    m_cells.clear();
+    m_rowCount = 0;
+    m_row = 0;
+}
+
+QString Query::fieldName(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        throw DbError(QStringLiteral("there is no field %1").arg(index));
+    return m_labels[index];
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toCaseFolded(), -1);
+}
+
+int Query::requireField(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DbError(u"field \""_s + name + u"\" not found"_s);
+    return index;
+}
+
+const QVariant &Query::cell(int field) const
+{
+    static const QVariant none;
+    if (field < 0 || field >= fieldCount())
+        throw DbError(QStringLiteral("there is no field %1").arg(field));
+    if (eof())
+        return none;
+    return m_cells[size_t(m_row) * size_t(fieldCount()) + size_t(field)];
+}
+
+QString Query::text(int field) const
+{
+    return fieldText(cell(field));
+}
+
+QString Query::text(const QString &name) const
+{
+    return fieldText(cell(requireField(name)));
+}
+
+QVariant Query::value(int field) const
+{
+    return cell(field);
+}
+
+QVariant Query::value(const QString &name) const
+{
+    return cell(requireField(name));
+}
+
+QByteArray Query::bytes(const QString &name) const
+{
+    const QVariant &v = cell(requireField(name));
+    return v.isNull() ? QByteArray() : v.toByteArray();
+}
+
+bool Query::isNull(const QString &name) const
+{
+    return cell(requireField(name)).isNull();
+}
+
+int Query::asInteger(const QString &name) const
+{
+    const QVariant &v = cell(requireField(name));
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return std::isfinite(v.toDouble()) ? int(std::lround(v.toDouble())) : 0;
+    bool ok = false;
+    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? int(n) : 0;
+}
+
+QVariant keyParam(const QString &text)
+{
+    bool ok = false;
+    const qlonglong key = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return QVariant(QMetaType(QMetaType::LongLong)); // NULL: matches no row
+    return QVariant(key);
+}
+
+QString fieldText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString *>(value.constData());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? u"1"_s : u"0"_s;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dateTimeText(dt.date(), dt.time());
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(u"yyyy-MM-dd"_s);
+    case QMetaType::QTime:
+        return value.toTime().toString(u"HH:mm:ss"_s);
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace granary::db

@@ -1,1 +1,116 @@
-// (not written yet)
+#include "granary/ui/Dialogs.h"
+
+#include "granary/platform/Error.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace granary::ui {
+
+namespace {
+
+DialogResponder *g_responder = nullptr;
+
+// The window a box belongs over: the active window, else the modal one that
+// may have the focus elsewhere (a box raised from inside another dialog).
+QWidget *boxParent()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return QApplication::activeModalWidget();
+}
+
+QMessageBox::Icon iconFor(const MessageRequest &request)
+{
+    if (request.kind == MessageKind::Error)
+        return QMessageBox::Critical;
+    return request.flags == kFlagsYesNo ? QMessageBox::Question : QMessageBox::Information;
+}
+
+// The button texts are the system's own, whatever translation Qt has loaded.
+int execMessageBox(const MessageRequest &request)
+{
+    QMessageBox box(boxParent());
+    box.setIcon(iconFor(request));
+    box.setWindowTitle(request.caption);
+    // Texts carry operator data (names, plate numbers); never let markup in
+    // them change what the box shows.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.text);
+
+    if (request.flags == kFlagsYesNo) {
+        QPushButton *yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+        yes->setObjectName(QStringLiteral("yesButton"));
+        no->setObjectName(QStringLiteral("noButton"));
+        box.setDefaultButton(yes);
+        // Escape and the frame's close button both mean No.
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? kIdYes : kIdNo;
+    }
+
+    // Every other style is a notice with one button; however the box is
+    // closed, the answer is OK.
+    QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return kIdOk;
+}
+
+} // namespace
+
+void setDialogResponder(DialogResponder *responder)
+{
+    g_responder = responder;
+}
+
+DialogResponder *dialogResponder()
+{
+    return g_responder;
+}
+
+int showMessage(const MessageRequest &request)
+{
+    if (g_responder)
+        return g_responder->answerMessage(request);
+    return execMessageBox(request);
+}
+
+void showStandardError(const QString &text)
+{
+    MessageRequest request;
+    request.kind = MessageKind::Error;
+    request.caption = QStringLiteral("错误");
+    request.text = text;
+    request.flags = kFlagsOk;
+    showMessage(request);
+}
+
+void showStandardError(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Error *>(&error)) {
+        showStandardError(own->text());
+        return;
+    }
+    const QString text = QString::fromUtf8(error.what());
+    showStandardError(text.isEmpty() ? QStringLiteral("未知错误") : text);
+}
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                        bool askBeforeOverwrite)
+{
+    if (g_responder)
+        return g_responder->answerSaveFileName(caption, filter);
+    QFileDialog::Options options;
+    if (!askBeforeOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parent ? parent : boxParent(), caption, QString(), filter,
+                                        nullptr, options);
+}
+
+} // namespace granary::ui

@@ -3,12 +3,15 @@
 #include "granary/db/Connection.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
 #include <vector>
+
+class QSqlQuery;
 
 namespace granary::db {
 
@@ -62,10 +65,12 @@ public:
 private:
     int requireField(const QString &name) const;
     const QVariant &cell(int field) const;
+    void readRows(QSqlQuery &q, const QString &statement, Engine engine);
 
     Connection *m_connection = nullptr;
     bool m_open = false;
     QStringList m_labels;
+    QHash<QString, int> m_fieldIndex; // case-folded label -> first field of that name
     std::vector<QVariant> m_cells; // row-major, fieldCount() per row
     int m_rowCount = 0;
     int m_row = 0;

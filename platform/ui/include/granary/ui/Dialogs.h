@@ -55,7 +55,10 @@ int showMessage(const MessageRequest &request);
 void showStandardError(const QString &text);
 void showStandardError(const std::exception &error);
 
-QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter);
+// The save-file dialog; an empty result means the operator cancelled. With
+// askBeforeOverwrite false an existing file is chosen without a question.
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                        bool askBeforeOverwrite = true);
 
 // Runs one step of an event handler. An exception stops it and is shown as the
 // standard error message; it never reaches Qt's event loop. Returns false when

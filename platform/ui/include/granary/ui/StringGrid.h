@@ -31,11 +31,25 @@ public:
     void setRow(int row);
 
 Q_SIGNALS:
+    // The operator picked a cell: a press on it, a drag onto it or a move to
+    // it with the keyboard (so the row a screen acts on is always the one
+    // shown selected). Setting the row from code does not emit it.
     void cellClicked(int col, int row);
     void cellDoubleClicked(int col, int row);
     void currentRowChanged(int row);
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+
 private:
+    void emitPicked(const QModelIndex &index);
+    void blankHeaderLabels(int fromCol);
+
     QStandardItemModel *m_model;
 };
 

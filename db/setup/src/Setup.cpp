@@ -1,0 +1,133 @@
+#include "Setup.h"
+
+#include "DatabaseTarget.h"
+#include "PasswordInput.h"
+#include "SettingsStaging.h"
+
+#include "granary/modkit/Subsoft.h"
+#include "granary/schema/Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <iostream>
+
+namespace granary::setup {
+namespace {
+
+const QString kSection = QStringLiteral("DLINFO");
+
+struct AdminPassword {
+    QString text;
+    bool generated = false;
+};
+
+AdminPassword adminPassword(const SetupOptions &options)
+{
+    AdminPassword password;
+    if (!options.adminPasswordFile.isEmpty())
+        password.text = readPasswordLine(options.adminPasswordFile);
+    else if (options.adminPassword)
+        password.text = *options.adminPassword;
+    else
+        password = {generatePassword(), true};
+    // The login takes what is typed without blanks at either end; a password
+    // stored with them could never be typed.
+    password.text = TrimControl(password.text);
+    if (password.text.isEmpty())
+        throw UsageError(QStringLiteral("The initial password of operator admin must not be empty"));
+    return password;
+}
+
+QString databasePassword(const SetupOptions &options)
+{
+    if (options.engine != db::Engine::PostgreSQL)
+        return {};
+    if (!options.passwordFile.isEmpty())
+        return readPasswordLine(options.passwordFile);
+    return promptPassword(QStringLiteral("Password of database user %1: ").arg(options.user));
+}
+
+void useProgramFolder(const SetupOptions &options)
+{
+    if (!options.programFolder.isEmpty())
+        SetProgramFolder(QDir::cleanPath(QDir(options.programFolder).absolutePath()));
+    if (!QFileInfo(ProgramFolder()).isDir())
+        throw IoError(QStringLiteral("The program folder %1 does not exist").arg(ProgramFolder()));
+}
+
+// The host's next start connects with these values.
+void stageConnection(SettingsStaging &settings, const DatabaseTarget &target, db::Engine engine)
+{
+    settings.writeRaw(kSection, QStringLiteral("IP"), ScrambleIniValue(target.settingsServer()));
+    settings.writeRaw(kSection, QStringLiteral("US"), ScrambleIniValue(target.settingsUser()));
+    settings.writeString(kSection, QStringLiteral("PW"), ProtectIniValue(target.settingsPassword()));
+    settings.writeString(kSection, QStringLiteral("PROVIDER"), db::providerName(engine));
+}
+
+// Fills the temporary database and puts it in place; on any failure the
+// temporary database is removed and an existing one is untouched.
+void buildDatabase(DatabaseTarget &target, const schema::SeedOptions &seeds)
+{
+    const db::ConnectionSettings staging = target.createStaging();
+    try {
+        db::Connection connection;
+        connection.open(staging);
+        schema::createTables(connection);
+        schema::insertSeeds(connection, seeds);
+        target.finishStaging(connection);
+        connection.close();
+        target.commit();
+    } catch (...) {
+        target.discardStaging();
+        throw;
+    }
+}
+
+} // namespace
+
+void runSetup(const SetupOptions &options)
+{
+    useProgramFolder(options);
+    const AdminPassword admin = adminPassword(options);
+    const std::unique_ptr<DatabaseTarget> target = makeTarget(options, databasePassword(options));
+
+    const bool replacing = target->exists();
+    if (replacing && !options.force) {
+        QString what = target->description();
+        what[0] = what.at(0).toUpper();
+        throw ExistingDatabase(QStringLiteral("%1 already exists; nothing was changed. Give --force to replace it "
+                                              "(all of its data is then lost).")
+                                   .arg(what));
+    }
+
+    // Everything that can fail without a database is done first: the
+    // settings copy, and the protected password, which needs the key file.
+    SettingsStaging settings(SettingsFilePath());
+    stageConnection(settings, *target, options.engine);
+
+    schema::SeedOptions seeds;
+    seeds.organisation = options.organisation;
+    seeds.adminPasswordHash = MakePasswordHash(admin.text);
+    seeds.adminPermissions = ComposePermissionText(schema::permissionKeys());
+    buildDatabase(*target, seeds);
+
+    try {
+        settings.commit();
+    } catch (...) {
+        if (!replacing)
+            target->removeCommitted();
+        throw;
+    }
+
+    std::cout << QStringLiteral("%1 %2 with its tables and initial rows.\n")
+                     .arg(replacing ? QStringLiteral("Replaced") : QStringLiteral("Created"), target->description())
+                     .toStdString()
+              << QStringLiteral("The connection is written to %1.\n").arg(SettingsFilePath()).toStdString();
+    if (admin.generated)
+        std::cout << QStringLiteral("Initial password of operator admin: %1\n").arg(admin.text).toStdString()
+                  << "It is shown only this once; note it now and change it after the first login.\n";
+    std::cout << std::flush;
+}
+
+} // namespace granary::setup

@@ -1,0 +1,113 @@
+#include "SetupOptions.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace granary::setup {
+namespace {
+
+// Database names are put into CREATE DATABASE and file names, so only plain
+// identifiers are accepted (room is left for the temporary suffix).
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,39}$"));
+    return pattern.match(name).hasMatch();
+}
+
+void refuseFor(const QCommandLineParser &parser, const QCommandLineOption &option, const QString &engine)
+{
+    if (parser.isSet(option))
+        throw UsageError(QStringLiteral("--%1 cannot be used with --engine %2").arg(option.names().constFirst(), engine));
+}
+
+} // namespace
+
+SetupOptions parseOptions(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates the database of the grain depot system with its tables and initial rows, and writes the "
+        "connection into section DLINFO of a_info.ini in the program folder.\n"
+        "An existing database is left alone unless --force is given."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("Database engine: sqlite or pgsql (default sqlite)."),
+                                    QStringLiteral("sqlite|pgsql"), QStringLiteral("sqlite"));
+    const QCommandLineOption folder(QStringLiteral("folder"),
+                                    QStringLiteral("SQLite: the folder of the database file (default: the program folder)."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("PostgreSQL: the server address."),
+                                    QStringLiteral("HOST[:PORT]"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL: the database user."), QStringLiteral("U"));
+    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
+                                          QStringLiteral("PostgreSQL: read the database password from the first line of F "
+                                                         "(\"-\": standard input). Without it the password is asked for."),
+                                          QStringLiteral("F"));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database name (default TAVK_KORB)."),
+                                      QStringLiteral("NAME"), QStringLiteral("TAVK_KORB"));
+    const QCommandLineOption organisation(QStringLiteral("organisation"),
+                                          QStringLiteral("The organisation's name shown in the status bar."),
+                                          QStringLiteral("NAME"));
+    const QCommandLineOption adminPasswordFile(
+        QStringLiteral("admin-password-file"),
+        QStringLiteral("Read the initial password of operator admin from the first line of F (\"-\": standard input). "
+                       "Without it (and without --admin-password) a password is generated and shown once."),
+        QStringLiteral("F"));
+    const QCommandLineOption adminPassword(QStringLiteral("admin-password"),
+                                           QStringLiteral("The initial password of operator admin (visible to other "
+                                                          "users of this computer; prefer --admin-password-file)."),
+                                           QStringLiteral("P"));
+    const QCommandLineOption programFolder(QStringLiteral("program-folder"),
+                                           QStringLiteral("Where a_info.ini is written (default: the folder of this program)."),
+                                           QStringLiteral("DIR"));
+    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing database."));
+    parser.addOptions({engine, folder, server, user, passwordFile, database, organisation, adminPasswordFile,
+                       adminPassword, programFolder, force});
+
+    if (!parser.parse(arguments))
+        throw UsageError(parser.errorText());
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty())
+        throw UsageError(QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().constFirst()));
+
+    SetupOptions options;
+    const QString engineName = parser.value(engine);
+    if (engineName == u"sqlite") {
+        options.engine = db::Engine::SQLite;
+        refuseFor(parser, server, engineName);
+        refuseFor(parser, user, engineName);
+        refuseFor(parser, passwordFile, engineName);
+    } else if (engineName == u"pgsql") {
+        options.engine = db::Engine::PostgreSQL;
+        refuseFor(parser, folder, engineName);
+        if (parser.value(server).trimmed().isEmpty())
+            throw UsageError(QStringLiteral("--engine pgsql needs --server HOST[:PORT]"));
+        if (parser.value(user).isEmpty())
+            throw UsageError(QStringLiteral("--engine pgsql needs --user"));
+    } else {
+        throw UsageError(QStringLiteral("Unknown engine \"%1\": use sqlite or pgsql").arg(engineName));
+    }
+    if (parser.isSet(adminPasswordFile) && parser.isSet(adminPassword))
+        throw UsageError(QStringLiteral("Give either --admin-password-file or --admin-password, not both"));
+    if (parser.value(passwordFile) == u"-" && parser.value(adminPasswordFile) == u"-")
+        throw UsageError(QStringLiteral("Only one password can be read from standard input"));
+
+    options.folder = parser.value(folder);
+    options.server = parser.value(server).trimmed();
+    options.user = parser.value(user);
+    options.passwordFile = parser.value(passwordFile);
+    options.database = parser.value(database);
+    if (!isPlainName(options.database))
+        throw UsageError(QStringLiteral("The database name \"%1\" is not a plain name (letters, digits and _, "
+                                        "at most 40 characters)")
+                             .arg(options.database));
+    options.organisation = parser.value(organisation);
+    options.adminPasswordFile = parser.value(adminPasswordFile);
+    if (parser.isSet(adminPassword))
+        options.adminPassword = parser.value(adminPassword);
+    options.programFolder = parser.value(programFolder);
+    options.force = parser.isSet(force);
+    return options;
+}
+
+} // namespace granary::setup

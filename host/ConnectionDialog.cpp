@@ -1,0 +1,89 @@
+#include "ConnectionDialog.h"
+
+#include "DialogFrame.h"
+#include "MainWindow.h"
+#include "StoredConnection.h"
+
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace granary::host {
+
+Tfrm_xtsz::Tfrm_xtsz(Tfm_main &main)
+    : QDialog(nullptr)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("frm_xtsz"));
+    setWindowTitle(QStringLiteral("服务器连接设置"));
+    dialogframe::makeBorderless(this, QStringLiteral("服务器连接设置"));
+
+    dialogframe::addFieldLabel(this, QStringLiteral("IP地址："), 96);
+    et_ip = new QLineEdit(this);
+    dialogframe::placeField(et_ip, QStringLiteral("et_ip"), 96);
+    dialogframe::addFieldLabel(this, QStringLiteral("数据库用户："), 132);
+    et_sa = new QLineEdit(this);
+    dialogframe::placeField(et_sa, QStringLiteral("et_sa"), 132);
+    dialogframe::addFieldLabel(this, QStringLiteral("数据库密码："), 168);
+    et_pw = new QLineEdit(this);
+    et_pw->setEchoMode(QLineEdit::Password);
+    dialogframe::placeField(et_pw, QStringLiteral("et_pw"), 168);
+
+    bt_dl = dialogframe::addButton(this, QStringLiteral("bt_dl"), QStringLiteral("设置"), 210, 212);
+    bt_dl->setDefault(true);
+    bt_qx = dialogframe::addButton(this, QStringLiteral("bt_qx"), QStringLiteral("取消"), 318, 212);
+    connect(bt_dl, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_dlClick(); }); });
+    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+
+    main.bsdt.applyTo(this);
+    ui::guarded([this] { FormCreate(); });
+}
+
+void Tfrm_xtsz::FormCreate()
+{
+    // The stored values are not shown: the operator types all three afresh.
+    et_ip->clear();
+    et_sa->clear();
+    et_pw->clear();
+}
+
+void Tfrm_xtsz::bt_dlClick()
+{
+    try {
+        db::ConnectionSettings settings;
+        settings.server = TrimControl(et_ip->text());
+        settings.user = TrimControl(et_sa->text());
+        settings.password = TrimControl(et_pw->text());
+        settings.database = m_main.DatabaseName;
+        // The engine is the setup program's choice and is kept as it stands.
+        const QString iniPath = SettingsFilePath();
+        settings.engine = storedEngine(iniPath);
+
+        m_main.ado.close();
+        m_main.ado.open(settings);
+        // Stored before the success notice, so that a file that cannot be
+        // written is never reported as a working set-up.
+        storeConnection(iniPath, settings.server, settings.user, settings.password);
+        ShowMessageBox(QStringLiteral("正确设置服务器链接信息，可以正常登录系统！"), ui::kFlagsOk);
+        m_main.Hint = startup::Connected;
+        accept();
+    } catch (...) {
+        ShowMessageBox(QStringLiteral("未能正确连接服务器，请重新设置登录信息！"), ui::kFlagsOk);
+    }
+}
+
+void Tfrm_xtsz::bt_qxClick()
+{
+    reject();
+}
+
+void Tfrm_xtsz::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    dialogframe::centreOnScreen(this);
+}
+
+} // namespace granary::host

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace granary::host {
+
+class Tfm_main;
+
+// The connection-settings dialog: shown at start-up when the stored
+// connection is missing or refused. "设置" connects the main window's
+// connection with what was typed and stores it; "取消" ends the program.
+class Tfrm_xtsz : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_xtsz(Tfm_main &main);
+
+    QLineEdit *et_ip = nullptr;
+    QLineEdit *et_sa = nullptr;
+    QLineEdit *et_pw = nullptr;
+    QPushButton *bt_dl = nullptr;
+    QPushButton *bt_qx = nullptr;
+
+    void FormCreate();
+    void bt_dlClick();
+    void bt_qxClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Tfm_main &m_main;
+};
+
+} // namespace granary::host

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "granary/db/Connection.h"
+
+#include <QString>
+
+namespace granary::host {
+
+// The database connection as section "DLINFO" of the settings file keeps it:
+// "IP" (server address, or for SQLite the folder of the database file) and
+// "US" shifted, "PW" protected (older files: shifted), "PROVIDER" plain
+// ("SQLITE" or "PGSQL"; PostgreSQL when absent).
+struct StoredConnection {
+    db::ConnectionSettings settings; // database left empty: the host names it
+    bool passwordWasProtected = false;
+};
+
+// Reads and decodes "DLINFO" of the settings file at iniPath. Throws
+// granary::Error when the file cannot be read or a protected password cannot
+// be opened.
+StoredConnection readStoredConnection(const QString &iniPath);
+
+// The engine named by "PROVIDER" (PostgreSQL when absent).
+db::Engine storedEngine(const QString &iniPath);
+
+// Stores the three values in their forms; "PROVIDER" and every other line stay
+// as they are. A value that cannot stay one line of the file is refused before
+// anything is written. Throws granary::Error.
+void storeConnection(const QString &iniPath, const QString &server, const QString &user,
+                     const QString &password);
+
+// Re-stores "PW" in the protected form. Throws granary::Error.
+void storeProtectedPassword(const QString &iniPath, const QString &password);
+
+} // namespace granary::host

@@ -1,0 +1,9 @@
+#include "HostStartup.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    return granary::host::RunHost();
+}

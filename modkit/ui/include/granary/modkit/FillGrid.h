@@ -1,0 +1,20 @@
+#pragma once
+
+#include "granary/db/Query.h"
+#include "granary/ui/StringGrid.h"
+
+namespace granary {
+
+// Copies an open result into a result grid.
+//
+// An empty result leaves the grid with row 0 and one blank data row; its
+// column count and header texts stay as the form's set-up or the previous
+// fill left them. Otherwise the grid gets one column more than the result has
+// fields and one row per record below the header row. The first field (the
+// "序号" of the list queries) is never shown: its column carries the running
+// number 1..n instead, under that field's label. Column 0 is left as the
+// form's set-up made it. withHeader writes the field labels, spelt as the
+// query spells them, into row 0. The query stands past its last record after.
+void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader);
+
+} // namespace granary

@@ -1,0 +1,34 @@
+#include "granary/modkit/FillGrid.h"
+
+namespace granary {
+
+void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+{
+    const int records = dataset.recordCount();
+    const int fields = dataset.fieldCount();
+
+    if (records == 0) {
+        grid->setRowCount(2);
+        for (int col = 0; col < grid->colCount(); ++col)
+            grid->setCell(col, 1, QString());
+        return;
+    }
+
+    grid->setColCount(fields + 1);
+    grid->setRowCount(records + 1);
+
+    if (withHeader) {
+        for (int field = 0; field < fields; ++field)
+            grid->setCell(field + 1, 0, dataset.fieldName(field));
+    }
+
+    dataset.first();
+    for (int row = 1; row <= records; ++row) {
+        grid->setCell(1, row, QString::number(row));
+        for (int field = 1; field < fields; ++field)
+            grid->setCell(field + 1, row, dataset.text(field));
+        dataset.next();
+    }
+}
+
+} // namespace granary

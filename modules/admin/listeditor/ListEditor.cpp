@@ -1,0 +1,188 @@
+#include "ListEditor.h"
+
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::admin {
+
+namespace {
+
+constexpr ListEditorTexts kBuilds[] = {
+    {"grainvarieties", u"粮食品种设置", u"粮食品种", u"粮食品种参数信息保存成功！"},
+    {"graingrades", u"粮食等级设置", u"粮食等级", u"粮食等级参数信息保存成功！"},
+    {"vehiclemodels", u"车辆型号设置", u"车辆型号", u"车辆型号参数信息保存成功！"},
+    {"salecustomers", u"销售客户设置", u"销售客户", u"销售客户名称信息保存成功！"},
+    {"salevehicles", u"销售车号设置", u"销售车号", u"销售车辆车号参数信息保存成功！"},
+};
+
+constexpr int BuildIndex(std::string_view module)
+{
+    for (int i = 0; i < int(std::size(kBuilds)); ++i) {
+        if (module == kBuilds[i].module)
+            return i;
+    }
+    return -1;
+}
+
+constexpr int kThisBuild = BuildIndex(GRANARY_MODULE_NAME);
+static_assert(kThisBuild >= 0, "this module name has no row in the list editor's table");
+
+} // namespace
+
+// Each build's form class, under the name its screen is known by.
+template <int Build>
+class ListEditorOf final : public ListEditorForm {
+public:
+    ListEditorOf() : ListEditorForm(kBuilds[Build]) {}
+};
+
+using Tfm_grainvarieties = ListEditorOf<0>;
+using Tfm_graingrades = ListEditorOf<1>;
+using Tfm_vehiclemodels = ListEditorOf<2>;
+using Tfm_salecustomers = ListEditorOf<3>;
+using Tfm_salevehicles = ListEditorOf<4>;
+using ThisBuildForm = ListEditorOf<kThisBuild>;
+
+ListEditorForm::ListEditorForm(const ListEditorTexts &texts)
+    : m_texts(texts)
+{
+    setObjectName(u"fm_"_s + QLatin1StringView(texts.module));
+    setWindowTitle(texts.caption.toString());
+    resize(656, 352);
+
+    m_pz = new QPlainTextEdit(this);
+    m_pz->setObjectName(u"m_pz"_s);
+    m_pz->setFont(DesignFont(u"Tahoma"_s, 15));
+    m_pz->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pz->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pz->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    P = new QFrame(this);
+    P->setObjectName(u"P"_s);
+    P->setFrameShape(QFrame::StyledPanel);
+    P->setFixedHeight(80);
+    P->installEventFilter(this);
+
+    bt_bc = new QPushButton(u"保存"_s, P);
+    bt_bc->setObjectName(u"bt_bc"_s);
+    bt_bc->resize(74, 25);
+    bt_gb = new QPushButton(u"关闭"_s, P);
+    bt_gb->setObjectName(u"bt_gb"_s);
+    bt_gb->resize(73, 25);
+    PResize();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pz);
+    layout->addWidget(P);
+
+    connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
+    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+}
+
+void ListEditorForm::FormCreate()
+{
+    LoadFormSkin(this, sDt);
+}
+
+void ListEditorForm::LoadOpeningData()
+{
+    RunSql(pQuery, u"select 内容 from a_zcxx where 项目=?"_s, {m_texts.item.toString()}, true);
+    const QString stored = pQuery.eof() ? QString() : pQuery.text(u"内容"_s);
+    m_pz->setPlainText(ReadReferenceList(stored).join(u'\n'));
+}
+
+QStringList ListEditorForm::DisplayedLines() const
+{
+    QStringList lines;
+    const auto *documentLayout =
+        qobject_cast<const QPlainTextDocumentLayout *>(m_pz->document()->documentLayout());
+    for (QTextBlock block = m_pz->document()->begin(); block.isValid(); block = block.next()) {
+        if (documentLayout)
+            documentLayout->ensureBlockLayout(block);
+        const QString text = block.text();
+        const QTextLayout *textLayout = block.layout();
+        if (!textLayout || textLayout->lineCount() == 0) {
+            lines.append(text);
+            continue;
+        }
+        for (int i = 0; i < textLayout->lineCount(); ++i) {
+            const QTextLine line = textLayout->lineAt(i);
+            QString part = text.mid(line.textStart(), line.textLength());
+            // A soft line break (Shift+Enter) ends its part; it is no character of the value.
+            if (part.endsWith(QChar::LineSeparator))
+                part.chop(1);
+            lines.append(part);
+        }
+    }
+    return lines;
+}
+
+void ListEditorForm::bt_bcClick()
+{
+    QString stored = u"/"_s;
+    for (const QString &line : DisplayedLines()) {
+        if (!TrimControl(line).isEmpty())
+            stored += line + u'/';
+    }
+    RunSql(pQuery, u"update a_zcxx set 内容=? where 项目=?"_s, {stored, m_texts.item.toString()}, false);
+    ShowMessageBox(m_texts.notice.toString(), ui::kFlagsOk);
+}
+
+void ListEditorForm::bt_gbClick()
+{
+    close();
+}
+
+void ListEditorForm::PResize()
+{
+    bt_bc->move(P->width() - 200, 26);
+    bt_gb->move(P->width() - 120, 26);
+}
+
+void ListEditorForm::FormClose()
+{
+    CloseModuleForm(this, hostSheet);
+}
+
+void ListEditorForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+bool ListEditorForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == P && event->type() == QEvent::Resize)
+        PResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace granary::admin
+
+// The form variable, exported as "fm_" and the module name; nothing reads it.
+GRANARY_MODULE_EXPORT granary::admin::ThisBuildForm *fm_listeditor __asm__("fm_" GRANARY_MODULE_NAME);
+granary::admin::ThisBuildForm *fm_listeditor = nullptr;
+
+GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
+                                       QLineEdit *weightEdit, int operatorId)
+{
+    granary::ShowModuleForm<granary::admin::ThisBuildForm>(connection, hostSheet, weightEdit, operatorId);
+}

@@ -1,0 +1,446 @@
+// The way from the start to the main window, on the engine under test:
+// which dialog comes when, what the connection-settings dialog stores, and
+// that no path but a login ever shows the main window.
+
+#include "ConnectionDialog.h"
+#include "HostStartup.h"
+#include "HostTestSupport.h"
+#include "LoginDialog.h"
+#include "MainWindow.h"
+
+#include "TestDatabase.h"
+#include "TestDialogs.h"
+#include "TestProgramFolder.h"
+
+#include "granary/modkit/Subsoft.h"
+#include "granary/platform/IniFile.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+using namespace granary;
+using namespace granary::host;
+using namespace granary::test;
+
+namespace {
+
+const QString kSuccessNotice = QStringLiteral("正确设置服务器链接信息，可以正常登录系统！");
+const QString kFailureNotice = QStringLiteral("未能正确连接服务器，请重新设置登录信息！");
+
+// What the start-up showed, recorded by the hooks; the checks come after
+// StartHost has returned, so a failed check never leaves a modal dialog open.
+struct Observed {
+    Tfm_main *main = nullptr;
+    std::unique_ptr<ShowCounter> mainShows;
+    QString stateAfterCreation;
+    QString scalePanelAfterCreation;
+    QString readingAfterCreation;
+    int settingsDialogs = 0;
+    int loginDialogs = 0;
+    QString stateAfterLogin;
+};
+
+void typeConnection(Tfrm_xtsz &dialog, const QString &server, const QString &user, const QString &password)
+{
+    dialog.et_ip->setText(server);
+    dialog.et_sa->setText(user);
+    dialog.et_pw->setText(password);
+}
+
+// The start-up hooks of a test: record what appears, then act as given.
+StartupHooks hooksFor(Observed &observed, const TestDatabase &database,
+                      std::function<void(Tfrm_xtsz &)> onSettings, std::function<void(Tfrm_dl &)> onLogin)
+{
+    StartupHooks hooks;
+    hooks.options.databaseName = database.settings().database;
+    hooks.mainWindowCreated = [&observed](Tfm_main &main) {
+        observed.main = &main;
+        observed.mainShows = std::make_unique<ShowCounter>(&main);
+        observed.stateAfterCreation = main.Hint;
+        observed.scalePanelAfterCreation = main.p_zt_e->text();
+        observed.readingAfterCreation = main.et_my_db->text();
+    };
+    hooks.connectionDialogShown = [&observed, onSettings](Tfrm_xtsz &dialog) {
+        ++observed.settingsDialogs;
+        onSettings(dialog);
+    };
+    hooks.loginDialogShown = [&observed, onLogin](Tfrm_dl &dialog) {
+        ++observed.loginDialogs;
+        onLogin(dialog);
+        observed.stateAfterLogin = observed.main->Hint;
+    };
+    return hooks;
+}
+
+// The stored connection pointed at a server that refuses it.
+db::ConnectionSettings unreachable(db::ConnectionSettings settings)
+{
+    settings.server = settings.engine == db::Engine::SQLite ? settings.server + u"/missing"_s : u"127.0.0.1:1"_s;
+    return settings;
+}
+
+void cancelSettings(Tfrm_xtsz &dialog)
+{
+    dialog.bt_qx->click();
+}
+
+void cancelLogin(Tfrm_dl &dialog)
+{
+    dialog.bt_qx->click();
+}
+
+// Limits the size of files this process may write, so that writing the
+// settings file fails even for root; the key file is made beforehand.
+class FileWritesFail {
+public:
+    FileWritesFail()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileWritesFail()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class HostStartupTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void firstStartStoresTypedConnectionAndLeadsToLogin();
+    void failedSetupKeepsDialogOpenUntilCorrected();
+    void unwritableSettingsFileIsNotReportedAsSuccess();
+    void storedConnectionLeadsToLoginAndMainWindow();
+    void unusableStoredConnectionOpensDialogSilently_data();
+    void unusableStoredConnectionOpensDialogSilently();
+    void leavingTheLoginEndsWithoutMainWindow_data();
+    void leavingTheLoginEndsWithoutMainWindow();
+    void olderShiftedPasswordIsStoredProtected();
+    void organisationNameInStatusBar_data();
+    void organisationNameInStatusBar();
+    void missingSkinEndsBeforeAnyDialog();
+};
+
+void HostStartupTest::initTestCase()
+{
+    // No weighbridge in the tests: the port cannot be opened.
+    qputenv("GRANARY_COM3", "/nonexistent/granary-test-tty");
+}
+
+void HostStartupTest::firstStartStoresTypedConnectionAndLeadsToLogin()
+{
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    const db::ConnectionSettings good = database.settings();
+    QVERIFY(!folder.settingsFileExists());
+
+    Observed observed;
+    QByteArray fileAtDialog;
+    bool fileExistedAtDialog = false;
+    const StartupHooks hooks = hooksFor(
+        observed, database,
+        [&](Tfrm_xtsz &dialog) {
+            fileExistedAtDialog = folder.settingsFileExists();
+            fileAtDialog = folder.settingsFileBytes();
+            // The setup program names the engine; the dialog keeps it.
+            IniFile(folder.settingsFilePath()).writeString(QStringLiteral("DLINFO"), QStringLiteral("PROVIDER"),
+                                                         db::providerName(good.engine));
+            typeConnection(dialog, u"  "_s + good.server + u" \t"_s, good.user + u' ', good.password);
+            dialog.bt_dl->click();
+        },
+        cancelLogin);
+    const std::unique_ptr<Tfm_main> main = StartHost(hooks);
+
+    QVERIFY(!main);
+    QVERIFY(fileExistedAtDialog);
+    QVERIFY(fileAtDialog.isEmpty());
+    QCOMPARE(observed.settingsDialogs, 1);
+    QCOMPARE(observed.loginDialogs, 1);
+    QCOMPARE(observed.mainShows->count(), 0);
+    QCOMPARE(responder.texts(), QStringList{kSuccessNotice});
+
+    QCOMPARE(storedValue(folder, u"DLINFO"_s, u"IP"_s), ScrambleIniValue(good.server));
+    QCOMPARE(storedValue(folder, u"DLINFO"_s, u"US"_s), ScrambleIniValue(good.user));
+    const QByteArray storedPassword = storedValue(folder, u"DLINFO"_s, u"PW"_s);
+    QVERIFY(IsProtectedIniValue(storedPassword));
+    QCOMPARE(UnprotectIniValue(QString::fromLatin1(storedPassword)).value, good.password);
+    QCOMPARE(storedValue(folder, u"DLINFO"_s, u"PROVIDER"_s), db::providerName(good.engine).toLatin1());
+    if (!good.password.isEmpty())
+        QVERIFY(!folder.settingsFileBytes().contains(good.password.toUtf8()));
+}
+
+void HostStartupTest::failedSetupKeepsDialogOpenUntilCorrected()
+{
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    const db::ConnectionSettings good = database.settings();
+    writeStoredConnection(folder, unreachable(good));
+    const QByteArray before = folder.settingsFileBytes();
+
+    Observed observed;
+    bool stillOpenAfterFailure = false;
+    QString keptServer;
+    QStringList noticesAfterFailure;
+    QByteArray fileAfterFailure;
+    const StartupHooks hooks = hooksFor(
+        observed, database,
+        [&](Tfrm_xtsz &dialog) {
+            typeConnection(dialog, unreachable(good).server, good.user, u"wrong-password"_s);
+            dialog.bt_dl->click();
+            stillOpenAfterFailure = dialog.isVisible() && dialog.result() == 0;
+            keptServer = dialog.et_ip->text();
+            noticesAfterFailure = responder.texts();
+            fileAfterFailure = folder.settingsFileBytes();
+            typeConnection(dialog, good.server, good.user, good.password);
+            dialog.bt_dl->click();
+        },
+        cancelLogin);
+    const std::unique_ptr<Tfm_main> main = StartHost(hooks);
+
+    QVERIFY(!main);
+    QVERIFY(stillOpenAfterFailure);
+    QCOMPARE(keptServer, unreachable(good).server);
+    QCOMPARE(noticesAfterFailure, QStringList{kFailureNotice});
+    QCOMPARE(fileAfterFailure, before);
+    QCOMPARE(responder.texts(), (QStringList{kFailureNotice, kSuccessNotice}));
+    QCOMPARE(observed.loginDialogs, 1);
+    QCOMPARE(storedValue(folder, u"DLINFO"_s, u"IP"_s), ScrambleIniValue(good.server));
+}
+
+void HostStartupTest::unwritableSettingsFileIsNotReportedAsSuccess()
+{
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    const db::ConnectionSettings good = database.settings();
+    writeStoredConnection(folder, unreachable(good));
+    const QByteArray before = folder.settingsFileBytes();
+
+    Observed observed;
+    bool stillOpen = false;
+    const StartupHooks hooks = hooksFor(
+        observed, database,
+        [&](Tfrm_xtsz &dialog) {
+            typeConnection(dialog, good.server, good.user, good.password);
+            {
+                const FileWritesFail noWrites;
+                dialog.bt_dl->click();
+            }
+            stillOpen = dialog.isVisible();
+            dialog.bt_qx->click();
+        },
+        cancelLogin);
+    const std::unique_ptr<Tfm_main> main = StartHost(hooks);
+
+    QVERIFY(!main);
+    QCOMPARE(responder.texts(), QStringList{kFailureNotice});
+    QCOMPARE(folder.settingsFileBytes(), before);
+    QVERIFY(stillOpen);
+    QCOMPARE(observed.loginDialogs, 0);
+    QCOMPARE(observed.mainShows->count(), 0);
+}
+
+void HostStartupTest::storedConnectionLeadsToLoginAndMainWindow()
+{
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+    exec(database.connection(), u"insert into a_czyh (姓名,密码,权限) values (?,?,?)"_s,
+         {u"值班员"_s, MakePasswordHash(u"pass-1"_s), u"★发号定价★"_s});
+
+    Observed observed;
+    const StartupHooks hooks = hooksFor(
+        observed, database, cancelSettings, [](Tfrm_dl &dialog) {
+            dialog.et_yhm->setEditText(u"值班员"_s);
+            dialog.et_pw->setText(u"pass-1"_s);
+            dialog.bt_dl->click();
+        });
+    const std::unique_ptr<Tfm_main> main = StartHost(hooks);
+
+    QVERIFY(main);
+    QCOMPARE(observed.settingsDialogs, 0);
+    QCOMPARE(observed.loginDialogs, 1);
+    QCOMPARE(main->Hint, startup::AppRun);
+    QVERIFY(main->isVisible());
+    QVERIFY(main->windowState() & Qt::WindowMaximized);
+    QCOMPARE(main->p_zt_b->text(), u"登录用户：值班员"_s);
+    QVERIFY(!main->et_my_db->isVisible());
+    QVERIFY(!main->et_qx->isVisible());
+    QVERIFY(responder.texts().isEmpty());
+}
+
+void HostStartupTest::unusableStoredConnectionOpensDialogSilently_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("server that does not answer") << u"server"_s;
+    if (test::engineUnderTest() == db::Engine::PostgreSQL)
+        QTest::newRow("wrong password") << u"password"_s;
+    QTest::newRow("damaged settings file") << u"garbage"_s;
+    QTest::newRow("settings file without DLINFO") << u"empty"_s;
+    QTest::newRow("database without a_zcxx") << u"no a_zcxx"_s;
+}
+
+void HostStartupTest::unusableStoredConnectionOpensDialogSilently()
+{
+    QFETCH(QString, damage);
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    db::ConnectionSettings stored = database.settings();
+    if (damage == u"server")
+        stored = unreachable(stored);
+    if (damage == u"password")
+        stored.password = u"not-the-password"_s;
+    writeStoredConnection(folder, stored);
+    if (damage == u"garbage")
+        folder.writeSettingsFile(QByteArray("\x01\xff[DL\nINFO]]\r\nIP\xfe\xfe=\x80\x80\x80\r\n=\r\n", 26));
+    if (damage == u"empty")
+        folder.writeSettingsLines({"[PJPY]", "IX=3"});
+    if (damage == u"no a_zcxx")
+        exec(database.connection(), u"drop table a_zcxx"_s);
+
+    Observed observed;
+    const std::unique_ptr<Tfm_main> main = StartHost(hooksFor(observed, database, cancelSettings, cancelLogin));
+
+    QVERIFY(!main);
+    QCOMPARE(observed.stateAfterCreation, startup::Disconnected);
+    QCOMPARE(observed.settingsDialogs, 1);
+    QCOMPARE(observed.loginDialogs, 0);
+    QCOMPARE(observed.mainShows->count(), 0);
+    QVERIFY2(responder.texts().isEmpty(), qPrintable(responder.texts().join(u" / ")));
+    // The weighbridge is opened only after a successful connection.
+    QCOMPARE(observed.scalePanelAfterCreation, u"地磅连接：正常"_s);
+    QCOMPARE(observed.readingAfterCreation, u"0"_s);
+}
+
+void HostStartupTest::leavingTheLoginEndsWithoutMainWindow_data()
+{
+    QTest::addColumn<bool>("pressCancel");
+    QTest::addColumn<QString>("finalState");
+    QTest::newRow("取消") << true << startup::AppClose;
+    QTest::newRow("dialog closed otherwise") << false << startup::Connected;
+}
+
+void HostStartupTest::leavingTheLoginEndsWithoutMainWindow()
+{
+    QFETCH(bool, pressCancel);
+    QFETCH(QString, finalState);
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+
+    Observed observed;
+    const std::unique_ptr<Tfm_main> main =
+        StartHost(hooksFor(observed, database, cancelSettings, [pressCancel](Tfrm_dl &dialog) {
+            if (pressCancel)
+                dialog.bt_qx->click();
+            else
+                dialog.close();
+        }));
+
+    QVERIFY(!main);
+    QCOMPARE(observed.loginDialogs, 1);
+    QCOMPARE(observed.stateAfterLogin, finalState);
+    QCOMPARE(observed.mainShows->count(), 0);
+}
+
+void HostStartupTest::olderShiftedPasswordIsStoredProtected()
+{
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    const db::ConnectionSettings good = database.settings();
+    writeStoredConnection(folder, good, PasswordForm::Shifted);
+    const QByteArray ip = storedValue(folder, u"DLINFO"_s, u"IP"_s);
+    const QByteArray us = storedValue(folder, u"DLINFO"_s, u"US"_s);
+
+    Observed observed;
+    const std::unique_ptr<Tfm_main> main = StartHost(hooksFor(observed, database, cancelSettings, cancelLogin));
+
+    QCOMPARE(observed.settingsDialogs, 0);
+    QCOMPARE(observed.loginDialogs, 1);
+    const QByteArray password = storedValue(folder, u"DLINFO"_s, u"PW"_s);
+    QVERIFY(IsProtectedIniValue(password));
+    QCOMPARE(UnprotectIniValue(QString::fromLatin1(password)).value, good.password);
+    QCOMPARE(storedValue(folder, u"DLINFO"_s, u"IP"_s), ip);
+    QCOMPARE(storedValue(folder, u"DLINFO"_s, u"US"_s), us);
+    QCOMPARE(storedValue(folder, u"DLINFO"_s, u"PROVIDER"_s), db::providerName(good.engine).toLatin1());
+}
+
+void HostStartupTest::organisationNameInStatusBar_data()
+{
+    QTest::addColumn<QString>("organisation");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("named") << u"城北粮食收储库"_s << u"注册单位：城北粮食收储库"_s;
+    QTest::newRow("no 注册单位 row") << QString() << u"注册单位："_s;
+}
+
+void HostStartupTest::organisationNameInStatusBar()
+{
+    QFETCH(QString, organisation);
+    QFETCH(QString, caption);
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+    if (organisation.isEmpty())
+        exec(database.connection(), u"delete from a_zcxx where 项目='注册单位'"_s);
+    else
+        exec(database.connection(), u"update a_zcxx set 内容=? where 项目='注册单位'"_s, {organisation});
+
+    const Tfm_main main(HostOptions{database.settings().database});
+
+    QCOMPARE(main.Hint, startup::Connected);
+    QCOMPARE(main.DatabaseName, database.settings().database);
+    QCOMPARE(main.p_zt_a->text(), caption);
+    QVERIFY(main.ado.isOpen());
+    QVERIFY(responder.texts().isEmpty());
+}
+
+void HostStartupTest::missingSkinEndsBeforeAnyDialog()
+{
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+    QFile::remove(folder.filePath(u"a_skin.skn"_s));
+
+    Observed observed;
+    const std::unique_ptr<Tfm_main> main = StartHost(hooksFor(observed, database, cancelSettings, cancelLogin));
+
+    QVERIFY(!main);
+    QVERIFY(observed.main);
+    QVERIFY(observed.stateAfterCreation.isEmpty());
+    QCOMPARE(observed.settingsDialogs, 0);
+    QCOMPARE(observed.loginDialogs, 0);
+    QCOMPARE(responder.errors().size(), 1);
+    QVERIFY2(responder.errors().constFirst().contains(u"a_skin.skn"_s), qPrintable(responder.errors().constFirst()));
+}
+
+QTEST_MAIN(HostStartupTest)
+#include "HostStartupTest.moc"
