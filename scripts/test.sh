@@ -18,4 +18,5 @@ export GRANARY_KEY_FILE="$tmp/settings.key"
 export QT_QPA_PLATFORM=offscreen
 
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# Extra arguments go to ctest (e.g. -R purchase_ to run some tests).
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

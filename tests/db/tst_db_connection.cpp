@@ -113,7 +113,7 @@ void tst_DbConnection::openFailures_data()
     QTest::newRow("missing database") << missingDatabase << u"does not exist"_s;
     ConnectionSettings badPort = server;
     badPort.server = u"127.0.0.1:abc"_s;
-    QTest::newRow("a port that is not a number") << badPort << u"invalid port"_s;
+    QTest::newRow("a port that is not a number") << badPort << u"端口无效"_s;
 }
 
 void tst_DbConnection::openFailures()

@@ -111,10 +111,10 @@ void IniFile::load()
     if (!m_exists)
         return;
     if (QFileInfo(m_path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("Cannot read the settings file %1: %2").arg(m_path, file.errorString()));
+        throw IoError(QStringLiteral("无法读取设置文件 %1：%2").arg(m_path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("Cannot read the settings file %1: %2").arg(m_path, file.errorString()));
+        throw IoError(QStringLiteral("无法读取设置文件 %1：%2").arg(m_path, file.errorString()));
 
     const qsizetype firstLf = bytes.indexOf('\n');
     if (firstLf >= 0 && (firstLf == 0 || bytes.at(firstLf - 1) != '\r'))
@@ -210,8 +210,7 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
 void IniFile::writeRaw(const QString &section, const QString &key, const QByteArray &value)
 {
     if (value.contains('\0') || value.contains('\r') || value.contains('\n'))
-        throw IoError(QStringLiteral("The value of %1 in section %2 cannot be stored in the settings file: "
-                                     "it holds a zero byte or a line break")
+        throw IoError(QStringLiteral("设置文件中 %2 节的 %1 无法保存：值中含有空字符或换行")
                           .arg(key, section));
     // Start from the file as it is now: another user of the file may have
     // written it since this object read it.
@@ -240,7 +239,7 @@ void IniFile::save()
 {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        throw IoError(QStringLiteral("Cannot write the settings file %1: %2").arg(m_path, file.errorString()));
+        throw IoError(QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, file.errorString()));
     for (const QByteArray &line : std::as_const(m_lines))
         file.write(line);
     // QSaveFile buffers its writes and commits even when flushing them
@@ -249,10 +248,10 @@ void IniFile::save()
     if (!file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw IoError(QStringLiteral("Cannot write the settings file %1: %2").arg(m_path, reason));
+        throw IoError(QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, reason));
     }
     if (!file.commit())
-        throw IoError(QStringLiteral("Cannot write the settings file %1: %2").arg(m_path, file.errorString()));
+        throw IoError(QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, file.errorString()));
     m_exists = true;
 }
 
@@ -264,7 +263,7 @@ void IniFile::createEmpty(const QString &path)
         return;
     if (QFileInfo(path).isFile())
         return;
-    throw IoError(QStringLiteral("Cannot create the settings file %1: %2").arg(path, file.errorString()));
+    throw IoError(QStringLiteral("无法创建设置文件 %1：%2").arg(path, file.errorString()));
 }
 
 } // namespace granary

@@ -21,7 +21,7 @@ void initialise()
 {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw Error(QStringLiteral("The cryptography library cannot be initialised"));
+        throw Error(QStringLiteral("加密库无法初始化"));
 }
 
 QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
@@ -46,7 +46,7 @@ bool readKey(const QString &path, Key &key)
     if (fd < 0) {
         if (errno == ENOENT)
             return false;
-        throw Error(QStringLiteral("Cannot read the key file %1: %2").arg(path, systemError(errno)));
+        throw Error(QStringLiteral("无法读取密钥文件 %1：%2").arg(path, systemError(errno)));
     }
     size_t got = 0;
     unsigned char extra = 0;
@@ -59,7 +59,7 @@ bool readKey(const QString &path, Key &key)
     const bool longer = ::read(fd, &extra, 1) > 0;
     ::close(fd);
     if (got != crypto_secretbox_KEYBYTES || longer)
-        throw Error(QStringLiteral("The key file %1 is damaged").arg(path));
+        throw Error(QStringLiteral("密钥文件 %1 已损坏").arg(path));
     return true;
 }
 
@@ -72,13 +72,13 @@ void createKey(const QString &path)
     const QString folder = info.absolutePath();
     if (!QFileInfo::exists(folder)) {
         if (!QDir().mkpath(folder))
-            throw Error(QStringLiteral("Cannot create the folder of the key file %1").arg(folder));
+            throw Error(QStringLiteral("无法创建密钥文件 %1 所在的文件夹").arg(folder));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     QByteArray temp = QFile::encodeName(folder + QStringLiteral("/.settings-key-XXXXXX"));
     const int fd = ::mkstemp(temp.data()); // mode 0600
     if (fd < 0)
-        throw Error(QStringLiteral("Cannot create the key file %1: %2").arg(path, systemError(errno)));
+        throw Error(QStringLiteral("无法创建密钥文件 %1：%2").arg(path, systemError(errno)));
     Key key;
     randombytes_buf(key.data(), crypto_secretbox_KEYBYTES);
     const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0
@@ -88,13 +88,13 @@ void createKey(const QString &path)
     ::close(fd);
     if (!written) {
         ::unlink(temp.constData());
-        throw Error(QStringLiteral("Cannot write the key file %1: %2").arg(path, systemError(writeError)));
+        throw Error(QStringLiteral("无法写入密钥文件 %1：%2").arg(path, systemError(writeError)));
     }
     const int linked = ::link(temp.constData(), QFile::encodeName(path).constData());
     const int linkError = errno;
     ::unlink(temp.constData());
     if (linked != 0 && linkError != EEXIST) // EEXIST: another program was first; its key holds
-        throw Error(QStringLiteral("Cannot create the key file %1: %2").arg(path, systemError(linkError)));
+        throw Error(QStringLiteral("无法创建密钥文件 %1：%2").arg(path, systemError(linkError)));
 }
 
 void loadOrCreateKey(Key &key)
@@ -104,7 +104,7 @@ void loadOrCreateKey(Key &key)
         return;
     createKey(path);
     if (!readKey(path, key))
-        throw Error(QStringLiteral("Cannot read the key file %1").arg(path));
+        throw Error(QStringLiteral("无法读取密钥文件 %1").arg(path));
 }
 
 } // namespace
@@ -117,7 +117,7 @@ QString hashPassword(const QString &password)
     if (crypto_pwhash_str(hash, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        throw Error(QStringLiteral("The password hash cannot be made (out of memory)"));
+        throw Error(QStringLiteral("无法生成密码散列（内存不足）"));
     return QString::fromLatin1(hash);
 }
 
@@ -171,17 +171,17 @@ QByteArray open(const QString &sealed)
     const QByteArray &box = decoded.decoded;
     constexpr qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (!decoded || box.size() < overhead)
-        throw Error(QStringLiteral("The protected value is damaged"));
+        throw Error(QStringLiteral("加密保存的值已损坏"));
     Key key;
     if (!readKey(keyFilePath(), key))
-        throw Error(QStringLiteral("A protected value cannot be read back without the key file %1").arg(keyFilePath()));
+        throw Error(QStringLiteral("缺少密钥文件 %1，无法读出加密保存的值").arg(keyFilePath()));
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
     QByteArray plain(box.size() - overhead, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
                                    static_cast<unsigned long long>(box.size()) - crypto_secretbox_NONCEBYTES, nonce,
                                    key.data())
         != 0)
-        throw Error(QStringLiteral("The protected value was not made with the key file %1").arg(keyFilePath()));
+        throw Error(QStringLiteral("加密保存的值不是用密钥文件 %1 生成的").arg(keyFilePath()));
     return plain;
 }
 

@@ -44,7 +44,7 @@ HostAndPort splitServer(const QString &server)
     bool ok = false;
     const int port = text.sliced(split + 1).trimmed().toInt(&ok);
     if (!ok || port < 1 || port > 65535)
-        throw DbError(u"invalid port in the server address \""_s + text + u'"');
+        throw DbError(u"服务器地址中的端口无效：\""_s + text + u'"');
     return {text.first(split).trimmed(), port};
 }
 
@@ -79,7 +79,7 @@ void prepareSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(u"the SQLite driver gives no database handle"_s);
+        throw DbError(u"SQLite 驱动未提供数据库句柄"_s);
     sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
     if (detail::registerSqliteFunctions(sqlite) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite)));
@@ -115,7 +115,7 @@ void Connection::open(const ConnectionSettings &settings)
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? u"QSQLITE"_s : u"QPSQL"_s, m_name);
         if (!db.isValid())
-            throw DbError(u"the Qt SQL driver for "_s + providerName(settings.engine) + u" is not installed"_s);
+            throw DbError(u"未安装 "_s + providerName(settings.engine) + u" 的 Qt SQL 驱动"_s);
         if (sqlite)
             configureSqlite(db, settings);
         else

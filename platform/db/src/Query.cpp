@@ -157,18 +157,18 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
 {
     close();
     if (!m_connection || !m_connection->isOpen())
-        throw DbError(u"the query has no open database connection"_s);
+        throw DbError(u"查询没有打开的数据库连接"_s);
     const Engine engine = m_connection->engine();
     const std::vector<detail::SqlStatement> statements = detail::splitBatch(sql, engine);
     const int marks = std::accumulate(statements.begin(), statements.end(), 0,
                                       [](int sum, const auto &statement) { return sum + statement.markCount; });
     if (marks != params.size())
-        throw DbError(QStringLiteral("the SQL text has %1 parameter marks, but %2 values were given")
+        throw DbError(QStringLiteral("SQL 文本有 %1 个参数标记，但给出了 %2 个值")
                           .arg(marks)
                           .arg(params.size()));
     if (statements.empty()) {
         if (open)
-            throw DbError(u"the SQL text holds no statement"_s);
+            throw DbError(u"SQL 文本中没有语句"_s);
         return;
     }
     const bool changes = std::any_of(statements.begin(), statements.end(), [](const auto &s) { return !s.readOnly; });
@@ -196,7 +196,7 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
             }
         }
         if (open && !haveRows)
-            throw DbError(u"the SQL text returns no rows"_s);
+            throw DbError(u"SQL 文本不返回记录"_s);
         transaction.commit();
     } catch (...) {
         close();
@@ -239,7 +239,7 @@ void Query::close()
 QString Query::fieldName(int index) const
 {
     if (index < 0 || index >= fieldCount())
-        throw DbError(QStringLiteral("there is no field %1").arg(index));
+        throw DbError(QStringLiteral("没有第 %1 个字段").arg(index));
     return m_labels[index];
 }
 
@@ -252,7 +252,7 @@ int Query::requireField(const QString &name) const
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        throw DbError(u"field \""_s + name + u"\" not found"_s);
+        throw DbError(u"找不到字段 \""_s + name + u"\""_s);
     return index;
 }
 
@@ -260,7 +260,7 @@ const QVariant &Query::cell(int field) const
 {
     static const QVariant none;
     if (field < 0 || field >= fieldCount())
-        throw DbError(QStringLiteral("there is no field %1").arg(field));
+        throw DbError(QStringLiteral("没有第 %1 个字段").arg(field));
     if (eof())
         return none;
     return m_cells[size_t(m_row) * size_t(fieldCount()) + size_t(field)];

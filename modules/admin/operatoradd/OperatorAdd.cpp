@@ -1,0 +1,109 @@
+#include "OperatorAdd.h"
+
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::admin {
+
+Tfm_operatoradd::Tfm_operatoradd()
+{
+    setObjectName(u"fm_operatoradd"_s);
+    setWindowTitle(u"新增操作员"_s);
+    resize(957, 414);
+
+    p_a = new QFrame(this);
+    p_a->setObjectName(u"p_a"_s);
+    p_a->resize(829, 377);
+    BuildOperatorFields(*this, p_a);
+
+    bt_xg = new QPushButton(u"新增"_s, p_a);
+    bt_xg->setObjectName(u"bt_xg"_s);
+    bt_xg->setGeometry(640, 320, 74, 25);
+    bt_qx = new QPushButton(u"关闭"_s, p_a);
+    bt_qx->setObjectName(u"bt_qx"_s);
+    bt_qx->setGeometry(720, 320, 73, 25);
+
+    FormResize();
+
+    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
+    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+}
+
+void Tfm_operatoradd::FormCreate()
+{
+    LoadFormSkin(this, sDt);
+    SetPermissionItems(chbx_qx, ReadPermissionKeys());
+}
+
+void Tfm_operatoradd::bt_xgClick()
+{
+    // The login takes name and password without blanks at either end, so
+    // they are stored that way: a blank typed before them would otherwise
+    // make an account that can never log in.
+    const QString name = TrimControl(et_xm->text());
+    const QString password = TrimControl(et_pw->text());
+    const QString permissions = TickedPermissionText(chbx_qx);
+
+    RunSql(pQuery, u"select ID from a_czyh where 姓名=?"_s, {name}, true);
+    if (pQuery.eof()) {
+        RunSql(pQuery, u"insert into a_czyh (姓名,密码,权限) values (?,?,?)"_s,
+               {name, MakePasswordHash(password), permissions}, false);
+    } else {
+        ShowMessageBox(u"你要增加的操作员已经存在，请新增另外的操作员！"_s, ui::kFlagsOk);
+    }
+
+    UntickAll(chbx_qx);
+    et_xm->clear();
+    et_pw->clear();
+}
+
+void Tfm_operatoradd::bt_qxClick()
+{
+    close();
+}
+
+void Tfm_operatoradd::FormResize()
+{
+    p_a->move(width() / 2 - p_a->width() / 2, height() / 2 - p_a->height() / 2);
+}
+
+void Tfm_operatoradd::FormClose()
+{
+    CloseModuleForm(this, hostSheet);
+}
+
+void Tfm_operatoradd::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void Tfm_operatoradd::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+} // namespace granary::admin
+
+// The form variable; nothing reads it.
+GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoradd *fm_operatoradd;
+granary::admin::Tfm_operatoradd *fm_operatoradd = nullptr;
+
+GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
+                                       QLineEdit *weightEdit, int operatorId)
+{
+    granary::ShowModuleForm<granary::admin::Tfm_operatoradd>(connection, hostSheet, weightEdit, operatorId);
+}

@@ -1,0 +1,137 @@
+#include "OperatorFields.h"
+
+#include "granary/modkit/Subsoft.h"
+#include "granary/platform/Error.h"
+#include "granary/platform/Gbk.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::admin {
+
+namespace {
+
+constexpr int kListColumns = 4;
+constexpr int kItemHeight = 20;
+
+QLabel *Label(QWidget *parent, const QString &objectName, const QString &caption, int left, int top)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(objectName);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QString DecodeKeyList(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringDecoder(QStringConverter::Utf8).decode(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.mid(2));
+    return gbk::decode(bytes);
+}
+
+// Lines end at CR, LF or CR LF; a break at the very end starts no line.
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        lines.append(text.mid(start, end - start));
+        if (end < size && text.at(end) == u'\r' && end + 1 < size && text.at(end + 1) == u'\n')
+            ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+void BuildOperatorFields(OperatorFields &f, QWidget *parent)
+{
+    f.lb_qx = Label(parent, u"lb_qx"_s, u"权限："_s, 22, 25);
+    f.chbx_qx = new QListWidget(parent);
+    f.chbx_qx->setObjectName(u"chbx_qx"_s);
+    f.chbx_qx->setGeometry(68, 25, 725, 280);
+    // Four columns side by side; the items run down each column in turn.
+    f.chbx_qx->setFlow(QListView::TopToBottom);
+    f.chbx_qx->setWrapping(true);
+    f.chbx_qx->setResizeMode(QListView::Adjust);
+    f.chbx_qx->setUniformItemSizes(true);
+    f.chbx_qx->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    f.chbx_qx->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int columnWidth = (f.chbx_qx->width() - 2 * f.chbx_qx->frameWidth()) / kListColumns;
+    f.chbx_qx->setGridSize(QSize(columnWidth, kItemHeight));
+
+    f.lb_xm = Label(parent, u"lb_xm"_s, u"姓名："_s, 22, 329);
+    f.et_xm = new QLineEdit(parent);
+    f.et_xm->setObjectName(u"et_xm"_s);
+    f.et_xm->setGeometry(68, 325, 247, 20);
+
+    f.lb_pw = Label(parent, u"lb_pw"_s, u"密码："_s, 323, 329);
+    f.et_pw = new QLineEdit(parent);
+    f.et_pw->setObjectName(u"et_pw"_s);
+    f.et_pw->setGeometry(364, 324, 247, 21);
+    f.et_pw->setEchoMode(QLineEdit::Password);
+    f.et_pw->setMaxLength(20);
+}
+
+QStringList ReadPermissionKeys()
+{
+    const QString path = ProgramFolder() + u"/a_qxxx.dt"_s;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(u"无法打开文件“"_s + path + u"”：" + file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw IoError(u"无法读取文件“"_s + path + u"”：" + file.errorString());
+    return SplitLines(DecodeKeyList(bytes));
+}
+
+void SetPermissionItems(QListWidget *list, const QStringList &keys)
+{
+    list->clear();
+    for (const QString &key : keys) {
+        auto *item = new QListWidgetItem(key, list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+QString TickedPermissionText(const QListWidget *list)
+{
+    QStringList ticked;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->checkState() == Qt::Checked)
+            ticked.append(list->item(i)->text());
+    }
+    return ComposePermissionText(ticked);
+}
+
+void TickGranted(QListWidget *list, const QString &permissionText)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        item->setCheckState(HasPermission(permissionText, item->text()) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void UntickAll(QListWidget *list)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(Qt::Unchecked);
+}
+
+} // namespace granary::admin

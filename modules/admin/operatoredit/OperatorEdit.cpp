@@ -1,0 +1,254 @@
+#include "OperatorEdit.h"
+
+#include "granary/modkit/FillGrid.h"
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::admin {
+
+namespace {
+
+// The password column is never selected.
+const QString kListSql = u"select 序号,姓名,权限,id from a_czyh order by id"_s;
+
+constexpr int kNameColumn = 2;
+constexpr int kPermissionColumn = 3;
+constexpr int kIdColumn = 4;
+
+struct GridColumn {
+    QStringView header;
+    int width;
+};
+
+constexpr GridColumn kColumns[] = {
+    {u"", 5}, {u"序号", 60}, {u"姓名", 100}, {u"权限", 900}, {u"ID", 70},
+};
+
+QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width)
+{
+    auto *button = new QPushButton(caption, panel);
+    button->setObjectName(objectName);
+    button->resize(width, 25);
+    return button;
+}
+
+} // namespace
+
+// --- the modify dialog ---------------------------------------------------
+
+Tfm_operatoredit_xg::Tfm_operatoredit_xg(QWidget *owner, db::Query &query)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                         | Qt::WindowTitleHint),
+      pQuery(query)
+{
+    setObjectName(u"fm_operatoredit_xg"_s);
+    setWindowTitle(u"修改操作员信息"_s);
+    setFixedSize(840, 380);
+
+    BuildOperatorFields(*this, this);
+    bt_xg = new QPushButton(u"保存"_s, this);
+    bt_xg->setObjectName(u"bt_xg"_s);
+    bt_xg->setGeometry(640, 320, 74, 25);
+    bt_qx = new QPushButton(u"关闭"_s, this);
+    bt_qx->setObjectName(u"bt_qx"_s);
+    bt_qx->setGeometry(720, 320, 73, 25);
+    // Enter in an input saves nothing; only the buttons close the dialog.
+    for (QPushButton *button : {bt_xg, bt_qx}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    if (const QScreen *desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+
+    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
+    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+}
+
+void Tfm_operatoredit_xg::FormCreate()
+{
+    SetPermissionItems(chbx_qx, ReadPermissionKeys());
+}
+
+void Tfm_operatoredit_xg::bt_xgClick()
+{
+    // Stored without blanks at either end, as the login takes them.
+    const QString name = TrimControl(et_xm->text());
+    const bool passwordTyped = !et_pw->text().isEmpty();
+    const QString password = TrimControl(et_pw->text());
+    const QString permissions = TickedPermissionText(chbx_qx);
+    const QVariant key = db::keyParam(Hint);
+
+    RunSql(pQuery, u"select ID from a_czyh where 姓名=? and ID<>?"_s, {name, key}, true);
+    if (!pQuery.eof()) {
+        ShowMessageBox(u"你要修改的操作员的姓名已经存在，请重新修改操作员姓名！"_s, ui::kFlagsOk);
+    } else if (passwordTyped) {
+        RunSql(pQuery, u"update a_czyh set 姓名=?,权限=?,密码=? where ID=?"_s,
+               {name, permissions, MakePasswordHash(password), key}, false);
+    } else {
+        // An empty password field keeps the stored password.
+        RunSql(pQuery, u"update a_czyh set 姓名=?,权限=? where ID=?"_s, {name, permissions, key}, false);
+    }
+    accept();
+}
+
+void Tfm_operatoredit_xg::bt_qxClick()
+{
+    reject();
+}
+
+// --- the list form -----------------------------------------------------
+
+Tfm_operatoredit::Tfm_operatoredit()
+{
+    setObjectName(u"fm_operatoredit"_s);
+    setWindowTitle(u"修改操作员"_s);
+    resize(957, 414);
+
+    g_ryxx = new ui::StringGrid(this);
+    g_ryxx->setObjectName(u"g_ryxx"_s);
+    g_ryxx->setDefaultRowHeight(20);
+
+    p_a = new QFrame(this);
+    p_a->setObjectName(u"p_a"_s);
+    p_a->setFixedHeight(78);
+    p_a->installEventFilter(this);
+    bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
+    bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
+    bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
+    bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
+    p_aResize();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(g_ryxx);
+    layout->addWidget(p_a);
+
+    connect(bt_sx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_sxClick(); }); });
+    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
+    connect(bt_sc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_scClick(); }); });
+    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+}
+
+void Tfm_operatoredit::FormCreate()
+{
+    LoadFormSkin(this, sDt);
+    g_ryxx->setColCount(int(std::size(kColumns)));
+    for (int col = 0; col < int(std::size(kColumns)); ++col) {
+        g_ryxx->setCell(col, 0, kColumns[col].header.toString());
+        g_ryxx->setColWidth(col, kColumns[col].width);
+    }
+}
+
+void Tfm_operatoredit::LoadOpeningData()
+{
+    bt_sxClick();
+}
+
+void Tfm_operatoredit::bt_sxClick()
+{
+    RunSql(pQuery, kListSql, {}, true);
+    ShowList();
+}
+
+void Tfm_operatoredit::ShowList()
+{
+    FillGrid(pQuery, g_ryxx, true);
+    // The row the buttons act on is the one shown selected.
+    if (g_ryxx->row() < 1)
+        g_ryxx->setRow(1);
+}
+
+void Tfm_operatoredit::bt_xgClick()
+{
+    auto dialog = std::make_unique<Tfm_operatoredit_xg>(this, pQuery);
+    // The dialog has no skin file of its own; it wears the list form's.
+    if (!sDt.styleSheet().isEmpty())
+        sDt.applyTo(dialog.get());
+    // Without its key list the dialog could only save an operator with no
+    // permissions at all; the error is shown and the operator stays as is.
+    if (!ui::guarded([&dialog] { dialog->FormCreate(); }))
+        return;
+
+    const int row = g_ryxx->row();
+    dialog->et_xm->setText(g_ryxx->cell(kNameColumn, row));
+    TickGranted(dialog->chbx_qx, g_ryxx->cell(kPermissionColumn, row));
+    dialog->Hint = g_ryxx->cell(kIdColumn, row);
+
+    dialog->exec();
+    dialog.reset();
+    bt_sxClick();
+}
+
+void Tfm_operatoredit::bt_scClick()
+{
+    const QString key = g_ryxx->cell(kIdColumn, g_ryxx->row());
+    if (ShowMessageBox(u"确实需要删除选中的人员信息吗？删除后不可撤销，请谨慎操作！"_s, ui::kFlagsYesNo)
+        != ui::kIdYes)
+        return;
+    RunSql(pQuery, u"delete from a_czyh where ID=?;"_s + kListSql, {db::keyParam(key)}, true);
+    ShowList();
+}
+
+void Tfm_operatoredit::bt_gbClick()
+{
+    close();
+}
+
+void Tfm_operatoredit::p_aResize()
+{
+    const int w = p_a->width();
+    bt_sx->move(w - 380, 32);
+    bt_xg->move(w - 300, 32);
+    bt_sc->move(w - 220, 32);
+    bt_gb->move(w - 140, 32);
+}
+
+void Tfm_operatoredit::FormClose()
+{
+    CloseModuleForm(this, hostSheet);
+}
+
+void Tfm_operatoredit::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+bool Tfm_operatoredit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == p_a && event->type() == QEvent::Resize)
+        p_aResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace granary::admin
+
+// The form variables; nothing reads them.
+GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoredit *fm_operatoredit;
+granary::admin::Tfm_operatoredit *fm_operatoredit = nullptr;
+GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoredit_xg *fm_operatoredit_xg;
+granary::admin::Tfm_operatoredit_xg *fm_operatoredit_xg = nullptr;
+
+GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
+                                       QLineEdit *weightEdit, int operatorId)
+{
+    granary::ShowModuleForm<granary::admin::Tfm_operatoredit>(connection, hostSheet, weightEdit, operatorId);
+}

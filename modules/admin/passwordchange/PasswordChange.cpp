@@ -1,0 +1,153 @@
+#include "PasswordChange.h"
+
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::admin {
+
+namespace {
+
+QLabel *Label(QWidget *parent, const QString &objectName, const QString &caption, int left, int top)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(objectName);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit *Edit(QWidget *parent, const QString &objectName, int left, int top, int height)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setGeometry(left, top, 247, height);
+    return edit;
+}
+
+QLineEdit *PasswordEdit(QWidget *parent, const QString &objectName, int top)
+{
+    QLineEdit *edit = Edit(parent, objectName, 184, top, 21);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(20);
+    return edit;
+}
+
+} // namespace
+
+Tpasswordchangefrm::Tpasswordchangefrm()
+{
+    setObjectName(u"passwordchangefrm"_s);
+    setWindowTitle(u"修改密码"_s);
+    resize(656, 352);
+
+    P = new QFrame(this);
+    P->setObjectName(u"P"_s);
+    P->setFrameShape(QFrame::StyledPanel);
+    P->resize(561, 273);
+
+    lb_user = Label(P, u"lb_user"_s, u"用户名："_s, 122, 50);
+    et_user = Edit(P, u"et_user"_s, 184, 49, 20);
+    et_user->setReadOnly(true);
+    lb_oldpswd = Label(P, u"lb_oldpswd"_s, u"旧密码："_s, 122, 90);
+    et_oldpswd = PasswordEdit(P, u"et_oldpswd"_s, 85);
+
+    bv_line = new QFrame(P);
+    bv_line->setObjectName(u"bv_line"_s);
+    bv_line->setFrameShape(QFrame::HLine);
+    bv_line->setFrameShadow(QFrame::Sunken);
+    bv_line->setGeometry(122, 123, 309, 2);
+
+    lb_newpswd = Label(P, u"lb_newpswd"_s, u"新密码："_s, 122, 146);
+    et_newpswd = PasswordEdit(P, u"et_newpswd"_s, 141);
+
+    bt_xg = new QPushButton(u"修改"_s, P);
+    bt_xg->setObjectName(u"bt_xg"_s);
+    bt_xg->setGeometry(270, 186, 74, 25);
+    bt_qx = new QPushButton(u"取消"_s, P);
+    bt_qx->setObjectName(u"bt_qx"_s);
+    bt_qx->setGeometry(358, 186, 73, 25);
+
+    FormResize();
+
+    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
+    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+}
+
+void Tpasswordchangefrm::FormCreate()
+{
+    LoadFormSkin(this, sDt);
+}
+
+void Tpasswordchangefrm::LoadOpeningData()
+{
+    RunSql(pQuery, u"select 姓名 from a_czyh where ID=?"_s, {Tag}, true);
+    et_user->setText(pQuery.eof() ? QString() : pQuery.text(u"姓名"_s));
+}
+
+void Tpasswordchangefrm::bt_xgClick()
+{
+    const QString oldPassword = TrimControl(et_oldpswd->text());
+    const QString newPassword = TrimControl(et_newpswd->text());
+
+    RunSql(pQuery, u"select 密码 from a_czyh where ID=?"_s, {Tag}, true);
+    if (!pQuery.eof() && CheckPasswordHash(oldPassword, pQuery.text(u"密码"_s)).matches) {
+        RunSql(pQuery, u"update a_czyh set 密码=? where ID=?"_s, {MakePasswordHash(newPassword), Tag}, false);
+        ShowMessageBox(u"密码修改成功！请记住你的新密码"_s, ui::kFlagsOk);
+        close();
+        return;
+    }
+    ShowMessageBox(u"你输入的旧密码不正确！请输入正确的旧密码再执行修改密码功能！"_s, ui::kFlagsOk);
+    et_oldpswd->clear();
+    et_newpswd->clear();
+}
+
+void Tpasswordchangefrm::bt_qxClick()
+{
+    close();
+}
+
+void Tpasswordchangefrm::FormResize()
+{
+    P->move(width() / 2 - P->width() / 2, height() / 2 - P->height() / 2);
+}
+
+void Tpasswordchangefrm::FormClose()
+{
+    CloseModuleForm(this, hostSheet);
+}
+
+void Tpasswordchangefrm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void Tpasswordchangefrm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+} // namespace granary::admin
+
+// The form variable; nothing reads it.
+GRANARY_MODULE_EXPORT granary::admin::Tpasswordchangefrm *passwordchangefrm;
+granary::admin::Tpasswordchangefrm *passwordchangefrm = nullptr;
+
+GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
+                                       QLineEdit *weightEdit, int operatorId)
+{
+    granary::ShowModuleForm<granary::admin::Tpasswordchangefrm>(connection, hostSheet, weightEdit, operatorId);
+}

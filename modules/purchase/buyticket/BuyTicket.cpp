@@ -1,0 +1,195 @@
+#include "BuyTicket.h"
+
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::purchase {
+
+namespace {
+
+const QString kDayListSql = u"select 收购单号,状态 from b_slinfo where 日期=? order by ID"_s;
+const QString kInsertSql =
+    u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态) "
+    u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'发号')"_s;
+
+constexpr int kVarietyValue = 6; // 品种 in the order of TicketValues()
+
+QString Today()
+{
+    return QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+}
+
+bool IsEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+Tfm_buyticket::Tfm_buyticket()
+{
+    setObjectName(u"fm_buyticket"_s);
+    setWindowTitle(u"发号定价"_s);
+    resize(1269, 505);
+
+    P = new QFrame(this);
+    P->setObjectName(u"P"_s);
+    P->resize(1249, 505);
+
+    const int sectionsBottom =
+        BuildTicketSections(*this, P, {10, 8, 955, u"单价(元/斤)："_s});
+
+    gb_fhxx = new QGroupBox(u"已发单号信息"_s, P);
+    gb_fhxx->setObjectName(u"gb_fhxx"_s);
+    gb_fhxx->setGeometry(977, 8, 262, 489);
+    lt_fhzt = new QListWidget(gb_fhxx);
+    lt_fhzt->setObjectName(u"lt_fhzt"_s);
+    lt_fhzt->setGeometry(10, 30, 242, 449);
+
+    bt_bc = new QPushButton(u"提交称重"_s, P);
+    bt_bc->setObjectName(u"bt_bc"_s);
+    bt_bc->setGeometry(735, sectionsBottom + 30, 100, 30);
+    bt_gb = new QPushButton(u"关闭"_s, P);
+    bt_gb->setObjectName(u"bt_gb"_s);
+    bt_gb->setGeometry(855, sectionsBottom + 30, 100, 30);
+
+    SetTicketTabOrder(*this);
+    setTabOrder(et_dj, bt_bc);
+    setTabOrder(bt_bc, bt_gb);
+    // The list is no stop on the way through the inputs.
+    lt_fhzt->setFocusPolicy(Qt::ClickFocus);
+
+    // The form sees every key first, in each of its controls (an editable
+    // combo box's line edit included).
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        control->installEventFilter(this);
+
+    FormResize();
+
+    connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
+    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+}
+
+void Tfm_buyticket::FormCreate()
+{
+    LoadFormSkin(this, sDt);
+}
+
+void Tfm_buyticket::LoadOpeningData()
+{
+    et_rq->setText(Today());
+    FillTicketCombos(*this, pQuery);
+
+    lt_fhzt->clear();
+    RunSql(pQuery, kDayListSql, {Today()}, true);
+    const int count = ShowDayList();
+    et_sgdh->setText(NextTicketNumber(count, QDateTime::currentDateTime()));
+}
+
+void Tfm_buyticket::bt_bcClick()
+{
+    QVariantList values = TicketValues(*this);
+    if (values.at(kVarietyValue).toString().isEmpty()) {
+        ShowMessageBox(u"对不起，请选择收购粮食的品种！"_s, ui::kFlagsOk);
+        return;
+    }
+    // The ticket carries the purchase date shown since the form opened.
+    const QString day = TrimControl(et_rq->text());
+    values << day << day;
+
+    lt_fhzt->clear();
+    RunSql(pQuery, kInsertSql + u';' + kDayListSql, values, true);
+    const int count = ShowDayList();
+
+    ShowMessageBox(u"发号定价已经成功提交！"_s, ui::kFlagsOk);
+    et_sgdh->setText(NextTicketNumber(count, QDateTime::currentDateTime()));
+    ResetInputs();
+}
+
+int Tfm_buyticket::ShowDayList()
+{
+    for (; !pQuery.eof(); pQuery.next())
+        lt_fhzt->addItem(pQuery.text(u"收购单号"_s) + u"[已" + pQuery.text(u"状态"_s) + u']');
+    return pQuery.recordCount();
+}
+
+void Tfm_buyticket::ResetInputs()
+{
+    for (QLineEdit *edit : {et_xm, et_dh, et_sfz, et_cph})
+        edit->clear();
+    for (QComboBox *combo : {cb_vehiclemodels, cb_pz, cb_dj}) {
+        combo->setCurrentIndex(-1);
+        combo->clearEditText();
+    }
+    for (QLineEdit *edit : {et_zz, et_sf, et_sml, et_cml, et_dj})
+        edit->setText(u"0"_s);
+}
+
+void Tfm_buyticket::bt_gbClick()
+{
+    close();
+}
+
+void Tfm_buyticket::FormResize()
+{
+    P->move((width() - P->width()) / 2, (height() - P->height()) / 2);
+}
+
+void Tfm_buyticket::FormClose()
+{
+    CloseModuleForm(this, hostSheet);
+}
+
+bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)
+{
+    if (IsEnter(event)) {
+        focusNextChild();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tfm_buyticket::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void Tfm_buyticket::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+} // namespace granary::purchase
+
+// The form variable; nothing reads it.
+GRANARY_MODULE_EXPORT granary::purchase::Tfm_buyticket *fm_buyticket;
+granary::purchase::Tfm_buyticket *fm_buyticket = nullptr;
+
+GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
+                                       QLineEdit *weightEdit, int operatorId)
+{
+    granary::ShowModuleForm<granary::purchase::Tfm_buyticket>(connection, hostSheet, weightEdit, operatorId);
+}

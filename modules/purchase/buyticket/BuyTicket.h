@@ -1,0 +1,54 @@
+#pragma once
+
+#include "../ticketsections/TicketSections.h"
+
+#include "granary/db/Query.h"
+#include "granary/ui/Skin.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QFrame;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+
+namespace granary::purchase {
+
+// Issues a purchase ticket: the seller, the vehicle, the grain and its price
+// go into a new ticket "发号" under the proposed number.
+class Tfm_buyticket : public QWidget, public TicketFields {
+    Q_OBJECT
+public:
+    Tfm_buyticket();
+
+    void FormCreate();
+    void LoadOpeningData();
+    void bt_bcClick();
+    void bt_gbClick();
+    void FormResize();
+    void FormClose();
+
+    db::Query pQuery;
+    ui::SkinData sDt;
+    QPointer<QWidget> hostSheet;
+
+    QFrame *P;
+    QGroupBox *gb_fhxx; // "已发单号信息"
+    QListWidget *lt_fhzt;
+    QPushButton *bt_bc;
+    QPushButton *bt_gb;
+
+protected:
+    // Enter moves on to the next control instead of reaching the focused one.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The day list just read on pQuery into lt_fhzt; returns its row count.
+    int ShowDayList();
+    void ResetInputs();
+};
+
+} // namespace granary::purchase

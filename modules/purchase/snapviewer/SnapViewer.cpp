@@ -1,0 +1,330 @@
+#include "SnapViewer.h"
+
+#include "SnapshotImage.h"
+
+#include "granary/camera/Jpeg.h"
+#include "granary/db/Dialect.h"
+#include "granary/modkit/FillGrid.h"
+#include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/platform/Error.h"
+#include "granary/ui/Dialogs.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::snapviewer {
+
+namespace {
+
+// The fields a ticket can be found by, in the order the list offers them;
+// each is also the name of its b_slinfo column.
+const QStringList kSearchFields = {u"收购单号"_s, u"姓名"_s, u"身份证"_s, u"电话"_s, u"车牌号"_s};
+
+struct GridColumn {
+    QStringView header;
+    int width;
+};
+constexpr GridColumn kColumns[] = {
+    {u"", 5}, {u"序号", 39}, {u"收购单号", 57}, {u"姓名", 61}, {u"日期", 77}, {u"ID", 39},
+};
+constexpr int kDateColumn = 4;
+constexpr int kIdColumn = 5;
+
+// Which picture columns a kind reads, into img1, img2, ... in order.
+const QStringList kGrossColumns = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s};
+const QStringList kTareColumns = {u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s};
+const QStringList kPaymentColumns = {u"fk"_s};
+
+// A text searched for anywhere in the column, its "%" and "_" still matching
+// as patterns. The backslash is made the escape character on every engine and
+// stands for itself in the text. Case is ignored, as the depot's texts (plate
+// numbers, the X of an identity card) are typed either way.
+QString SearchSql(const QString &column)
+{
+    return u"select 序号,收购单号,姓名,日期,ID from b_slinfo where lower("_s + column
+        + u") like lower(?) escape '\\' order by ID"_s;
+}
+
+QString ContainsPattern(QString text)
+{
+    text.replace(u"\\"_s, u"\\\\"_s);
+    return u'%' + text + u'%';
+}
+
+// The grid shows a ticket's day as "yyyy-mm-dd", with a time of day when it
+// has one; a cell in any other form is refused with the class library's
+// conversion error.
+QDate CellDate(const QString &text)
+{
+    static const QRegularExpression form(
+        u"^\\s*([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:\\s+([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?)?\\s*$"_s);
+    const QRegularExpressionMatch match = form.match(text);
+    QDate date;
+    if (match.hasMatch()) {
+        const bool timeValid = !match.hasCaptured(4)
+            || QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt()).isValid();
+        if (timeValid)
+            date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    }
+    if (!date.isValid())
+        throw Error(u"'"_s + text + u"' 不是有效的日期和时间"_s);
+    return date;
+}
+
+// The picture table of the day, quoted for the statement. The name goes into
+// the statement's text, so it is only ever eight digits.
+QString DayTableName(const QDate &day)
+{
+    static const QRegularExpression eightDigits(u"^[0-9]{8}$"_s);
+    const QString name = day.toString(u"yyyyMMdd"_s);
+    if (!eightDigits.match(name).hasMatch())
+        throw Error(u"'"_s + name + u"' 不是有效的图片表名"_s);
+    return db::dialect::quoteName(name);
+}
+
+QFrame *PanelFrame(QWidget *parent, const QString &objectName)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(objectName);
+    return frame;
+}
+
+} // namespace
+
+Tfm_buyweigh::Tfm_buyweigh()
+{
+    setObjectName(u"fm_buyweigh"_s);
+    setWindowTitle(u"查阅截图"_s);
+    resize(1212, 547);
+
+    BuildPictures();
+    BuildSearchPanel();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(p1, 1);
+    layout->addWidget(bsSkinPanel1);
+
+    connect(bt_tj, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_tjClick(); }); });
+    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+    connect(g1, &ui::StringGrid::cellClicked, this, [this] { ui::guarded([this] { g1Click(); }); });
+}
+
+void Tfm_buyweigh::BuildPictures()
+{
+    p1 = PanelFrame(this, u"p1"_s);
+
+    struct Slot {
+        QFrame **panel;
+        SnapshotImage **image;
+        const char16_t *panelName;
+        const char16_t *imageName;
+        const char16_t *caption;
+    };
+    const Slot pictureSlots[] = {
+        {&p_a, &img1, u"p_a", u"img1", u"摄像头通道1"},
+        {&p_b, &img2, u"p_b", u"img2", u"摄像头通道2"},
+        {&p_c, &img3, u"p_c", u"img3", u"摄像头通道3"},
+        {&p_d, &img4, u"p_d", u"img4", u"摄像头通道4"},
+    };
+    for (const Slot &slot : pictureSlots) {
+        QFrame *panel = PanelFrame(p1, QString::fromUtf16(slot.panelName));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        // The caption lies under the image and shows while it is empty.
+        auto *caption = new QLabel(QString::fromUtf16(slot.caption), panel);
+        caption->setAlignment(Qt::AlignCenter);
+        auto *image = new SnapshotImage(panel);
+        image->setObjectName(QString::fromUtf16(slot.imageName));
+        auto *fill = new QGridLayout(panel);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(caption, 0, 0);
+        fill->addWidget(image, 0, 0);
+        *slot.panel = panel;
+        *slot.image = image;
+    }
+    p1->installEventFilter(this);
+    p1Resize();
+}
+
+void Tfm_buyweigh::BuildSearchPanel()
+{
+    bsSkinPanel1 = PanelFrame(this, u"bsSkinPanel1"_s);
+    bsSkinPanel1->setFixedWidth(297);
+
+    lb_cxxx = new QLabel(u"查询信息"_s, bsSkinPanel1);
+    lb_cxxx->setObjectName(u"lb_cxxx"_s);
+    lb_cxxx->setAlignment(Qt::AlignCenter);
+    lb_cxxx->setFixedHeight(30);
+    QFont heading = lb_cxxx->font();
+    heading.setBold(true);
+    lb_cxxx->setFont(heading);
+
+    g1 = new ui::StringGrid(bsSkinPanel1);
+    g1->setObjectName(u"g1"_s);
+    g1->setColCount(int(std::size(kColumns)));
+    for (int col = 0; col < int(std::size(kColumns)); ++col)
+        g1->setColWidth(col, kColumns[col].width);
+    g1->setDefaultRowHeight(20);
+    g1->setRowCount(3);
+
+    bsSkinPanel2 = PanelFrame(bsSkinPanel1, u"bsSkinPanel2"_s);
+    bsSkinPanel2->setFixedHeight(194);
+    BuildSearchInputs();
+
+    auto *layout = new QVBoxLayout(bsSkinPanel1);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(4);
+    layout->addWidget(lb_cxxx);
+    layout->addWidget(g1, 1);
+    layout->addWidget(bsSkinPanel2);
+}
+
+void Tfm_buyweigh::BuildSearchInputs()
+{
+    auto *fieldLabel = new QLabel(u"查询项目："_s, bsSkinPanel2);
+    fieldLabel->setGeometry(6, 14, 78, 26);
+    cb_xm = new QComboBox(bsSkinPanel2);
+    cb_xm->setObjectName(u"cb_xm"_s);
+    cb_xm->setGeometry(86, 14, 190, 26);
+    cb_xm->setEditable(true);
+    cb_xm->setInsertPolicy(QComboBox::NoInsert);
+    cb_xm->addItems(kSearchFields);
+    cb_xm->setCurrentIndex(-1);
+
+    auto *textLabel = new QLabel(u"查询内容："_s, bsSkinPanel2);
+    textLabel->setGeometry(6, 52, 78, 26);
+    et_nr = new QLineEdit(bsSkinPanel2);
+    et_nr->setObjectName(u"et_nr"_s);
+    et_nr->setGeometry(86, 52, 190, 26);
+
+    rd_mz = new QRadioButton(u"毛重"_s, bsSkinPanel2);
+    rd_mz->setObjectName(u"rd_mz"_s);
+    rd_mz->setGeometry(86, 92, 62, 24);
+    rd_mz->setChecked(true);
+    rd_pz = new QRadioButton(u"皮重"_s, bsSkinPanel2);
+    rd_pz->setObjectName(u"rd_pz"_s);
+    rd_pz->setGeometry(150, 92, 62, 24);
+    rd_fk = new QRadioButton(u"付款"_s, bsSkinPanel2);
+    rd_fk->setObjectName(u"rd_fk"_s);
+    rd_fk->setGeometry(214, 92, 62, 24);
+
+    bt_tj = new QPushButton(u"查询"_s, bsSkinPanel2);
+    bt_tj->setObjectName(u"bt_tj"_s);
+    bt_tj->setGeometry(86, 136, 88, 30);
+    bt_qx = new QPushButton(u"关闭"_s, bsSkinPanel2);
+    bt_qx->setObjectName(u"bt_qx"_s);
+    bt_qx->setGeometry(188, 136, 88, 30);
+}
+
+void Tfm_buyweigh::FormCreate()
+{
+    LoadFormSkin(this, sDt);
+    for (int col = 0; col < int(std::size(kColumns)); ++col)
+        g1->setCell(col, 0, kColumns[col].header.toString());
+}
+
+void Tfm_buyweigh::p1Resize()
+{
+    const int w = (p1->width() - 15) / 2;
+    const int h = (p1->height() - 15) / 2;
+    p_a->setGeometry(5, 5, w, h);
+    p_b->setGeometry(w + 10, 5, w, h);
+    p_c->setGeometry(5, h + 10, w, h);
+    p_d->setGeometry(w + 10, h + 10, w, h);
+}
+
+void Tfm_buyweigh::bt_tjClick()
+{
+    const QString field = TrimControl(cb_xm->currentText());
+    const QString text = TrimControl(et_nr->text());
+    const qsizetype known = kSearchFields.indexOf(field);
+    if (known < 0)
+        throw Error(u"'"_s + field + u"' 不是有效的查询项目"_s);
+
+    RunSql(pQuery, SearchSql(kSearchFields.at(known)), {ContainsPattern(text)}, true);
+    FillGrid(pQuery, g1, false);
+
+    cb_xm->setCurrentIndex(-1);
+    cb_xm->clearEditText();
+    et_nr->clear();
+}
+
+void Tfm_buyweigh::g1Click()
+{
+    const int row = g1->row();
+    const QString table = DayTableName(CellDate(g1->cell(kDateColumn, row)));
+    const QVariant ticketId = db::keyParam(g1->cell(kIdColumn, row));
+
+    const QStringList &columns = rd_mz->isChecked() ? kGrossColumns
+        : rd_pz->isChecked()                        ? kTareColumns
+                                                    : kPaymentColumns;
+    RunSql(pQuery,
+           u"select "_s + columns.join(u',') + u" from "_s + table + u" where CZMS=? and SJID=? order by ID"_s,
+           {u"收购"_s, ticketId}, true);
+
+    // Every picture is decoded before any image changes, so a damaged one
+    // leaves the panels as they were.
+    QList<QImage> pictures;
+    for (const QString &column : columns) {
+        const QByteArray bytes = pQuery.bytes(column);
+        pictures.append(bytes.isEmpty() ? QImage() : camera::decodeJpeg(bytes));
+    }
+    const std::array<SnapshotImage *, 4> images = {img1, img2, img3, img4};
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        images[size_t(i)]->setPicture(pictures.at(i));
+}
+
+void Tfm_buyweigh::bt_qxClick()
+{
+    close();
+}
+
+void Tfm_buyweigh::FormClose()
+{
+    CloseModuleForm(this, hostSheet);
+}
+
+void Tfm_buyweigh::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+bool Tfm_buyweigh::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == p1 && event->type() == QEvent::Resize)
+        p1Resize();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace granary::snapviewer
+
+// The form variable; nothing reads it.
+GRANARY_MODULE_EXPORT granary::snapviewer::Tfm_buyweigh *fm_buyweigh;
+granary::snapviewer::Tfm_buyweigh *fm_buyweigh = nullptr;
+
+GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
+                                       QLineEdit *weightEdit, int operatorId)
+{
+    granary::ShowModuleForm<granary::snapviewer::Tfm_buyweigh>(connection, hostSheet, weightEdit, operatorId);
+}

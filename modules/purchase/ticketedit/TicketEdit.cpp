@@ -1,0 +1,266 @@
+#include "TicketEdit.h"
+
+#include "granary/modkit/FillGrid.h"
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::purchase {
+
+namespace {
+
+const QString kListSql =
+    u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,ID from  b_slinfo where 状态='发号' order by ID"_s;
+
+struct GridColumn {
+    QStringView header;
+    int width;
+};
+
+constexpr GridColumn kColumns[] = {
+    {u"", 5},        {u"序号", 60},  {u"收购单号", 100}, {u"姓名", 100},  {u"身份证", 150},
+    {u"电话", 120},  {u"车辆类别", 100}, {u"车牌号", 90}, {u"品种", 60},   {u"等级", 70},
+    {u"水分", 60},   {u"杂质", 60},  {u"生霉率", 70},  {u"出米率", 70},  {u"单价", 70},
+    {u"日期", 110},  {u"ID", 70},
+};
+constexpr int kIdColumn = 16;
+
+const QString kTicketGone = u"选中的发号定价信息已不存在，修改没有保存！"_s;
+
+QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width)
+{
+    auto *button = new QPushButton(caption, panel);
+    button->setObjectName(objectName);
+    button->resize(width, 25);
+    return button;
+}
+
+} // namespace
+
+// --- the modify dialog ---------------------------------------------------
+
+Tfm_ticketedit_xg::Tfm_ticketedit_xg(QWidget *owner, db::Query &query)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), pQuery(query)
+{
+    setObjectName(u"fm_ticketedit_xg"_s);
+    setWindowTitle(u"发号修改"_s);
+    setFixedSize(1183, 505);
+
+    const int sectionsBottom = BuildTicketSections(*this, this, {15, 8, 1153, u"单价："_s});
+    // Unlike the issue screen the number can be corrected here; the date
+    // only shows which day the ticket belongs to.
+    et_sgdh->setReadOnly(false);
+
+    bt_bc = new QPushButton(u"保存"_s, this);
+    bt_bc->setObjectName(u"bt_bc"_s);
+    bt_bc->setGeometry(948, sectionsBottom + 30, 100, 30);
+    bt_gb = new QPushButton(u"关闭"_s, this);
+    bt_gb->setObjectName(u"bt_gb"_s);
+    bt_gb->setGeometry(1068, sectionsBottom + 30, 100, 30);
+    // The dialog has no Enter handling: Enter in an input presses nothing.
+    for (QPushButton *button : {bt_bc, bt_gb}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    SetTicketTabOrder(*this);
+    setTabOrder(et_dj, bt_bc);
+    setTabOrder(bt_bc, bt_gb);
+
+    if (const QScreen *desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+
+    connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
+    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+}
+
+void Tfm_ticketedit_xg::bt_bcClick()
+{
+    // Only a ticket that is still there is reported saved: the blank row of
+    // an empty list has no ticket, and another workstation may have deleted
+    // this one since the list was read.
+    const QVariant key = db::keyParam(Hint);
+    bool saved = false;
+    if (!key.isNull()) {
+        QVariantList values = TicketValues(*this);
+        values << key << key;
+        RunSql(pQuery,
+               u"update b_slinfo set 收购单号=?,姓名=?,电话=?,身份证=?,车辆类别=?,车牌号=?,品种=?,等级=?,"
+               u"水分=?,杂质=?,生霉率=?,出米率=?,单价=? where ID=?;"
+               u"select ID from b_slinfo where ID=?"_s,
+               values, true);
+        saved = !pQuery.eof();
+    }
+    ShowMessageBox(saved ? u"发号定价已经成功提交！"_s : kTicketGone, ui::kFlagsOk);
+    accept();
+}
+
+void Tfm_ticketedit_xg::bt_gbClick()
+{
+    reject();
+}
+
+// --- the list form -----------------------------------------------------
+
+Tfm_ticketedit::Tfm_ticketedit()
+{
+    setObjectName(u"fm_ticketedit"_s);
+    setWindowTitle(u"发号修改"_s);
+    resize(957, 414);
+
+    g = new ui::StringGrid(this);
+    g->setObjectName(u"g"_s);
+    g->setDefaultRowHeight(20);
+
+    p_a = new QFrame(this);
+    p_a->setObjectName(u"p_a"_s);
+    p_a->setFixedHeight(78);
+    p_a->installEventFilter(this);
+    bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
+    bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
+    bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
+    bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
+    p_aResize();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(g);
+    layout->addWidget(p_a);
+
+    connect(bt_sx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_sxClick(); }); });
+    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
+    connect(bt_sc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_scClick(); }); });
+    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+}
+
+void Tfm_ticketedit::FormCreate()
+{
+    LoadFormSkin(this, sDt);
+    g->setColCount(int(std::size(kColumns)));
+    for (int col = 0; col < int(std::size(kColumns)); ++col) {
+        g->setCell(col, 0, kColumns[col].header.toString());
+        g->setColWidth(col, kColumns[col].width);
+    }
+}
+
+void Tfm_ticketedit::LoadOpeningData()
+{
+    bt_sxClick();
+}
+
+void Tfm_ticketedit::bt_sxClick()
+{
+    RunSql(pQuery, kListSql, {}, true);
+    ShowList();
+}
+
+void Tfm_ticketedit::ShowList()
+{
+    FillGrid(pQuery, g, true);
+    // The row the buttons act on is the one shown selected.
+    if (g->row() < 1)
+        g->setRow(1);
+}
+
+void Tfm_ticketedit::bt_scClick()
+{
+    const QString key = g->cell(kIdColumn, g->row());
+    if (ShowMessageBox(u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s, ui::kFlagsYesNo)
+        != ui::kIdYes)
+        return;
+    RunSql(pQuery, u"delete from b_slinfo where ID=?;"_s + kListSql, {db::keyParam(key)}, true);
+    ShowList();
+}
+
+void Tfm_ticketedit::bt_xgClick()
+{
+    auto dialog = std::make_unique<Tfm_ticketedit_xg>(this, pQuery);
+    // The dialog has no skin file of its own; it wears the list form's.
+    if (!sDt.styleSheet().isEmpty())
+        sDt.applyTo(dialog.get());
+    FillTicketCombos(*dialog, pQuery);
+
+    const int row = g->row();
+    const auto cell = [this, row](int col) { return g->cell(col, row); };
+    dialog->et_sgdh->setText(cell(2));
+    dialog->et_xm->setText(cell(3));
+    dialog->et_sfz->setText(cell(4));
+    dialog->et_dh->setText(cell(5));
+    dialog->cb_vehiclemodels->setEditText(cell(6));
+    dialog->et_cph->setText(cell(7));
+    dialog->cb_pz->setEditText(cell(8));
+    dialog->cb_dj->setEditText(cell(9));
+    dialog->et_sf->setText(cell(10));
+    dialog->et_zz->setText(cell(11));
+    dialog->et_sml->setText(cell(12));
+    dialog->et_cml->setText(cell(13));
+    dialog->et_dj->setText(cell(14));
+    dialog->et_rq->setText(cell(15));
+    dialog->Hint = cell(kIdColumn);
+
+    dialog->exec();
+    dialog.reset();
+    bt_sxClick();
+}
+
+void Tfm_ticketedit::bt_gbClick()
+{
+    close();
+}
+
+void Tfm_ticketedit::p_aResize()
+{
+    const int w = p_a->width();
+    bt_sx->move(w - 380, 32);
+    bt_xg->move(w - 300, 32);
+    bt_sc->move(w - 220, 32);
+    bt_gb->move(w - 140, 32);
+}
+
+void Tfm_ticketedit::FormClose()
+{
+    CloseModuleForm(this, hostSheet);
+}
+
+void Tfm_ticketedit::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+bool Tfm_ticketedit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == p_a && event->type() == QEvent::Resize)
+        p_aResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace granary::purchase
+
+// The form variables; nothing reads them.
+GRANARY_MODULE_EXPORT granary::purchase::Tfm_ticketedit *fm_ticketedit;
+granary::purchase::Tfm_ticketedit *fm_ticketedit = nullptr;
+GRANARY_MODULE_EXPORT granary::purchase::Tfm_ticketedit_xg *fm_ticketedit_xg;
+granary::purchase::Tfm_ticketedit_xg *fm_ticketedit_xg = nullptr;
+
+GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
+                                       QLineEdit *weightEdit, int operatorId)
+{
+    granary::ShowModuleForm<granary::purchase::Tfm_ticketedit>(connection, hostSheet, weightEdit, operatorId);
+}

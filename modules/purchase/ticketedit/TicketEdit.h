@@ -1,0 +1,77 @@
+#pragma once
+
+#include "../ticketsections/TicketSections.h"
+
+#include "granary/db/Query.h"
+#include "granary/ui/Skin.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QFrame;
+class QPushButton;
+
+namespace granary::ui {
+class StringGrid;
+}
+
+namespace granary::purchase {
+
+// Changes the issue data of one ticket "发号"; 日期 and 状态 stay.
+class Tfm_ticketedit_xg : public QDialog, public TicketFields {
+    Q_OBJECT
+public:
+    // Runs its statements on the list form's query.
+    Tfm_ticketedit_xg(QWidget *owner, db::Query &query);
+
+    void bt_bcClick();
+    void bt_gbClick();
+
+    QString Hint; // the ID of the ticket being changed; never shown
+
+    QPushButton *bt_bc;
+    QPushButton *bt_gb;
+
+private:
+    db::Query &pQuery;
+};
+
+// The issued tickets of every day, to change or delete before weighing.
+class Tfm_ticketedit : public QWidget {
+    Q_OBJECT
+public:
+    Tfm_ticketedit();
+
+    void FormCreate();
+    void LoadOpeningData();
+    void bt_sxClick();
+    void bt_xgClick();
+    void bt_scClick();
+    void bt_gbClick();
+    void p_aResize();
+    void FormClose();
+
+    db::Query pQuery;
+    ui::SkinData sDt;
+    QPointer<QWidget> hostSheet;
+    int Tag = 0;
+
+    ui::StringGrid *g;
+    QFrame *p_a;
+    QPushButton *bt_sx;
+    QPushButton *bt_xg;
+    QPushButton *bt_sc;
+    QPushButton *bt_gb;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The list just read on pQuery into the grid.
+    void ShowList();
+};
+
+} // namespace granary::purchase

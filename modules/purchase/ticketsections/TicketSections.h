@@ -1,0 +1,71 @@
+#pragma once
+
+#include "granary/db/Query.h"
+
+#include <QString>
+#include <QVariantList>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QWidget;
+
+namespace granary::purchase {
+
+// The issue data of a purchase ticket as the issue screen and the modify
+// dialog show it: three framed sections with the same labels and controls.
+// A form that shows them inherits this and gets the controls as its own
+// members, under their design names.
+struct TicketFields {
+    QGroupBox *gb_djdj = nullptr; // "收购单据登记"
+    QGroupBox *gb_khxx = nullptr; // "客户信息登记"
+    QGroupBox *gb_lsxx = nullptr; // "粮食信息登记"
+
+    QLineEdit *et_sgdh = nullptr;
+    QLineEdit *et_rq = nullptr;
+    QLineEdit *et_xm = nullptr;
+    QLineEdit *et_dh = nullptr;
+    QLineEdit *et_sfz = nullptr;
+    QComboBox *cb_vehiclemodels = nullptr;
+    QLineEdit *et_cph = nullptr;
+    QComboBox *cb_pz = nullptr;
+    QComboBox *cb_dj = nullptr;
+    QLineEdit *et_sf = nullptr;
+    QLineEdit *et_zz = nullptr;
+    QLineEdit *et_sml = nullptr;
+    QLineEdit *et_cml = nullptr;
+    QLineEdit *et_dj = nullptr;
+};
+
+struct SectionsLayout {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    QString priceCaption; // "单价(元/斤)：" on the issue screen, "单价：" in the dialog
+};
+
+// Creates the three sections on parent with every control named by its
+// design name. et_sgdh and et_rq are read-only; et_dh and et_sfz (and
+// et_sgdh) take digits only; the combo boxes are editable, complete typed
+// text from their items and keep them sorted. Returns the bottom edge.
+int BuildTicketSections(TicketFields &fields, QWidget *parent, const SectionsLayout &layout);
+
+// Puts the controls in the tab order of the issue screen, from et_sgdh to
+// et_dj; the caller continues the chain with its buttons.
+void SetTicketTabOrder(const TicketFields &fields);
+
+// Fills the three combo boxes with the reference lists "粮食品种",
+// "粮食等级" and "车辆型号" read from a_zcxx on the query. Their texts are
+// left as they were.
+void FillTicketCombos(const TicketFields &fields, db::Query &query);
+
+// The edited values, each trimmed, in the b_slinfo column order 收购单号,
+// 姓名, 电话, 身份证, 车辆类别, 车牌号, 品种, 等级, 水分, 杂质, 生霉率,
+// 出米率, 单价.
+QVariantList TicketValues(const TicketFields &fields);
+
+// Replaces the items of an editable combo box, sorted, without touching
+// its text.
+void SetSortedItems(QComboBox *combo, QStringList items);
+
+} // namespace granary::purchase

@@ -1,0 +1,451 @@
+// The camera table screen, opened through its real entry, against a database
+// of the engine under test and an RTSP camera started inside the test.
+
+#include "AdminFixture.h"
+#include "RtspTestServer.h"
+
+#include "granary/camera/Camera.h"
+#include "granary/camera/CameraPanel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace granary;
+using namespace granary::test;
+
+namespace {
+
+const QByteArray kCameraUser = "admin";
+const QByteArray kCameraPassword = "Kc7#pw";
+constexpr int kVideoWithinMs = 5000;
+
+struct Camera {
+    QString address;
+    QString user;
+    QString password;
+    QString port;
+    QString slot;
+};
+
+} // namespace
+
+class CameraSetupTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<RtspTestServer> m_rtsp;
+    std::unique_ptr<AdminFixture> f;
+
+    QWidget *open(QPointer<QWidget> *page = nullptr)
+    {
+        QWidget *sheet = f->host->openModule(u"cssz"_s, u"camerasetup"_s, u"摄像头参数"_s);
+        if (page)
+            *page = sheet;
+        return f->host->form(sheet, u"fm_sxtcs"_s);
+    }
+
+    static QLineEdit *edit(QWidget *form, const QString &name) { return form->findChild<QLineEdit *>(name); }
+    static QComboBox *slotBox(QWidget *form) { return form->findChild<QComboBox *>(u"cb_td"_s); }
+    static QListWidget *list(QWidget *form) { return form->findChild<QListWidget *>(u"l_sxt"_s); }
+    static camera::CameraPanel *panel(QWidget *form) { return form->findChild<camera::CameraPanel *>(u"p_sxt"_s); }
+
+    static QStringList items(QWidget *form)
+    {
+        QStringList texts;
+        for (int i = 0; i < list(form)->count(); ++i)
+            texts << list(form)->item(i)->text();
+        return texts;
+    }
+
+    static void type(QWidget *form, const Camera &camera)
+    {
+        edit(form, u"et_ip"_s)->setText(camera.address);
+        edit(form, u"et_us"_s)->setText(camera.user);
+        edit(form, u"et_pw"_s)->setText(camera.password);
+        edit(form, u"et_dk"_s)->setText(camera.port);
+        slotBox(form)->setEditText(camera.slot);
+    }
+
+    static QStringList inputs(QWidget *form)
+    {
+        return {edit(form, u"et_ip"_s)->text(), edit(form, u"et_us"_s)->text(), edit(form, u"et_pw"_s)->text(),
+                edit(form, u"et_dk"_s)->text(), slotBox(form)->currentText()};
+    }
+
+    static void clickItem(QWidget *form, int row)
+    {
+        QListWidget *box = list(form);
+        QVERIFY(row < box->count());
+        const QRect rect = box->visualItemRect(box->item(row));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    void insertCamera(const Camera &camera)
+    {
+        f->execute(u"insert into a_sxt (IP地址,用户名,密码,端口,通道) values (?,?,?,?,?)"_s,
+                   {camera.address, camera.user, camera.password, camera.port, camera.slot});
+    }
+
+    // Every camera row, in id order, the password as stored.
+    QList<Camera> cameraRows()
+    {
+        QList<Camera> cameras;
+        for (const QStringList &row : rows(f->connection(), u"select IP地址,用户名,密码,端口,通道 from a_sxt order by id"_s))
+            cameras.append({row.at(0), row.at(1), row.at(2), row.at(3), row.at(4)});
+        return cameras;
+    }
+
+    Camera rtspCamera(const QByteArray &password = kCameraPassword) const
+    {
+        return {u"127.0.0.1"_s + QLatin1String(RtspTestServer::kPath), QString::fromUtf8(kCameraUser),
+                QString::fromUtf8(password), QString::number(m_rtsp->port()), u"1"_s};
+    }
+
+    static void verifyProtected(const QString &stored, const QString &password)
+    {
+        QVERIFY2(IsProtectedIniValue(stored.toUtf8()), qPrintable(stored));
+        QCOMPARE(UnprotectIniValue(stored).value, password);
+        if (!password.isEmpty())
+            QVERIFY(!stored.contains(password));
+    }
+
+    // No text the operator can see on the form holds the password.
+    static void verifyNeverShown(QWidget *form, const QString &password)
+    {
+        QLineEdit *pw = edit(form, u"et_pw"_s);
+        QCOMPARE(pw->echoMode(), QLineEdit::Password);
+        QCOMPARE(pw->displayText().size(), password.size());
+        for (const QLineEdit *line : form->findChildren<QLineEdit *>())
+            QVERIFY2(!line->displayText().contains(password), qPrintable(line->objectName()));
+        for (const QLabel *label : form->findChildren<QLabel *>())
+            QVERIFY(!label->text().contains(password));
+        for (const QString &item : items(form))
+            QVERIFY2(!item.contains(password), qPrintable(item));
+        QVERIFY(!slotBox(form)->currentText().contains(password));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(camera::CameraSdkInit() != 0);
+        camera::setConnectTimeout(1000ms);
+        m_rtsp = std::make_unique<RtspTestServer>(kCameraUser, kCameraPassword);
+        QVERIFY2(m_rtsp->port() > 0, "the RTSP test camera did not start (is an H.264 encoder installed?)");
+    }
+    void init() { f = std::make_unique<AdminFixture>(); }
+    void cleanup()
+    {
+        f.reset();
+        // The live view ends with the form's panel.
+        QVERIFY2(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 5000), "pipelines outlived the form");
+    }
+    void cleanupTestCase() { m_rtsp.reset(); }
+
+    void listShowsCamerasInIdOrder()
+    {
+        insertCamera({u"192.168.1.64"_s, u"admin"_s, u"x"_s, u"554"_s, u"3"_s});
+        insertCamera({u"192.168.1.10"_s, u"admin"_s, u"y"_s, u"554"_s, u"1"_s});
+        insertCamera({u"10.0.0.5"_s, u"admin"_s, u"z"_s, u"8554"_s, u"5"_s});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(items(form), (QStringList{u"192.168.1.64[3]"_s, u"192.168.1.10[1]"_s, u"10.0.0.5[5]"_s}));
+        QVERIFY(f->dialogs.messages().isEmpty());
+        QVERIFY(!panel(form)->showsVideo());
+        QCOMPARE(panel(form)->caption(), u"摄像头显示"_s);
+    }
+
+    void savesNewCamera_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("slot");
+
+        QTest::newRow("weighbridge camera") << u"192.168.1.64"_s << u"admin"_s << u"Dh#2024"_s << u"37777"_s << u"1"_s;
+        QTest::newRow("pay desk, Chinese user") << u"192.168.1.70"_s << u"收款员"_s << u"密码12"_s << u"554"_s << u"5"_s;
+        QTest::newRow("blanks kept, typed slot") << u" 10.0.0.9 "_s << u" op "_s << u" p w "_s << u" 80"_s << u"7"_s;
+        QTest::newRow("nothing validated") << QString() << QString() << QString() << QString() << QString();
+        QTest::newRow("quotes stay data") << u"1.2.3.4'; delete from a_sxt; --"_s << u"o'neil"_s << u"'\";--"_s
+                                          << u"554"_s << u"2"_s;
+    }
+
+    void savesNewCamera()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, port);
+        QFETCH(QString, slot);
+        insertCamera({u"192.168.1.200"_s, u"old"_s, ProtectIniValue(u"old"_s), u"554"_s, u"4"_s});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        type(form, {address, user, password, port, slot});
+        AdminFixture::click(form, u"bt_bc"_s);
+
+        QVERIFY(f->dialogs.messages().isEmpty());
+        const QList<Camera> cameras = cameraRows();
+        QCOMPARE(cameras.size(), 2);
+        const Camera &saved = cameras.at(1);
+        QCOMPARE(saved.address, address.isNull() ? u""_s : address);
+        QCOMPARE(saved.user, user.isNull() ? u""_s : user);
+        QCOMPARE(saved.port, port.isNull() ? u""_s : port);
+        QCOMPARE(saved.slot, slot.isNull() ? u""_s : slot);
+        verifyProtected(saved.password, password.isNull() ? u""_s : password);
+
+        QCOMPARE(items(form), (QStringList{u"192.168.1.200[4]"_s, address + u'[' + slot + u']'}));
+        QCOMPARE(inputs(form), QStringList(5, QString()));
+        // A save logs in nowhere.
+        QCOMPARE(camera::livePipelineCount(), 0);
+    }
+
+    void savingKnownAddressChangesThatCamera()
+    {
+        insertCamera({u"192.168.1.64"_s, u"admin"_s, ProtectIniValue(u"old"_s), u"554"_s, u"1"_s});
+        insertCamera({u"192.168.1.65"_s, u"admin"_s, ProtectIniValue(u"other"_s), u"554"_s, u"2"_s});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        type(form, {u"192.168.1.64"_s, u"guard"_s, u"new-pw"_s, u"8000"_s, u"3"_s});
+        AdminFixture::click(form, u"bt_bc"_s);
+
+        const QList<Camera> cameras = cameraRows();
+        QCOMPARE(cameras.size(), 2);
+        QCOMPARE(cameras.at(0).address, u"192.168.1.64"_s);
+        QCOMPARE(cameras.at(0).user, u"guard"_s);
+        QCOMPARE(cameras.at(0).port, u"8000"_s);
+        QCOMPARE(cameras.at(0).slot, u"3"_s);
+        verifyProtected(cameras.at(0).password, u"new-pw"_s);
+        QCOMPARE(cameras.at(1).user, u"admin"_s);
+        verifyProtected(cameras.at(1).password, u"other"_s);
+        QCOMPARE(items(form), (QStringList{u"192.168.1.64[3]"_s, u"192.168.1.65[2]"_s}));
+
+        // An edited address is another camera; the old one stays.
+        type(form, {u"192.168.1.66"_s, u"guard"_s, u"new-pw"_s, u"8000"_s, u"3"_s});
+        AdminFixture::click(form, u"bt_bc"_s);
+        QCOMPARE(items(form), (QStringList{u"192.168.1.64[3]"_s, u"192.168.1.65[2]"_s, u"192.168.1.66[3]"_s}));
+        QVERIFY(f->dialogs.messages().isEmpty());
+    }
+
+    // A click fills the inputs from the row; the password only as mask
+    // characters. Saving unchanged stores the same values, protected anew,
+    // also for a row that still held its password plain.
+    void clickFillsInputsPasswordMasked_data()
+    {
+        QTest::addColumn<bool>("storedPlain");
+        QTest::newRow("protected") << false;
+        QTest::newRow("older plain row") << true;
+    }
+
+    void clickFillsInputsPasswordMasked()
+    {
+        QFETCH(bool, storedPlain);
+        const QString password = u"Gate#6688"_s;
+        insertCamera({u"192.168.1.20"_s, u"other"_s, ProtectIniValue(u"zzz"_s), u"554"_s, u"2"_s});
+        insertCamera({u"192.168.1.64"_s, u"门岗"_s, storedPlain ? password : ProtectIniValue(password),
+                      u"37777"_s, u"4"_s});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        clickItem(form, 1);
+        QCOMPARE(inputs(form), (QStringList{u"192.168.1.64"_s, u"门岗"_s, password, u"37777"_s, u"4"_s}));
+        verifyNeverShown(form, password);
+        QVERIFY(f->dialogs.messages().isEmpty());
+
+        AdminFixture::click(form, u"bt_bc"_s);
+        const QList<Camera> cameras = cameraRows();
+        QCOMPARE(cameras.size(), 2);
+        QCOMPARE(cameras.at(1).user, u"门岗"_s);
+        QCOMPARE(cameras.at(1).port, u"37777"_s);
+        QCOMPARE(cameras.at(1).slot, u"4"_s);
+        verifyProtected(cameras.at(1).password, password);
+        verifyProtected(cameras.at(0).password, u"zzz"_s);
+    }
+
+    void deleteRemovesTheSelectedCamera()
+    {
+        insertCamera({u"192.168.1.1"_s, u"a"_s, ProtectIniValue(u"1"_s), u"554"_s, u"1"_s});
+        insertCamera({u"192.168.1.2"_s, u"b"_s, ProtectIniValue(u"2"_s), u"555"_s, u"2"_s});
+        insertCamera({u"192.168.1.3"_s, u"c"_s, ProtectIniValue(u"3"_s), u"556"_s, u"3"_s});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        // Nothing selected: the button does nothing.
+        AdminFixture::click(form, u"bt_sc"_s);
+        QCOMPARE(cameraRows().size(), 3);
+
+        clickItem(form, 1);
+        type(form, {u"typed"_s, u"u"_s, u"p"_s, u"1"_s, u"9"_s});
+        AdminFixture::click(form, u"bt_sc"_s);
+
+        QVERIFY(f->dialogs.messages().isEmpty()); // no confirmation
+        const QList<Camera> cameras = cameraRows();
+        QCOMPARE(cameras.size(), 2);
+        QCOMPARE(cameras.at(0).address, u"192.168.1.1"_s);
+        QCOMPARE(cameras.at(1).address, u"192.168.1.3"_s);
+        QCOMPARE(items(form), (QStringList{u"192.168.1.1[1]"_s, u"192.168.1.3[3]"_s}));
+        QCOMPARE(inputs(form), (QStringList{u"typed"_s, u"u"_s, u"p"_s, u"1"_s, u"9"_s}));
+
+        // The remaining items still find their rows.
+        clickItem(form, 1);
+        QCOMPARE(inputs(form), (QStringList{u"192.168.1.3"_s, u"c"_s, u"3"_s, u"556"_s, u"3"_s}));
+    }
+
+    // The item's text ends in "[slot]" whatever the slot is; a click and a
+    // delete use the row's own address.
+    void slotOfSeveralCharactersStillFindsItsRow()
+    {
+        insertCamera({u"192.168.1.64"_s, u"admin"_s, ProtectIniValue(u"pw"_s), u"554"_s, u"12"_s});
+        insertCamera({u"192.168.1.65"_s, u"admin"_s, ProtectIniValue(u"pw"_s), u"554"_s, QString()});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(items(form), (QStringList{u"192.168.1.64[12]"_s, u"192.168.1.65[]"_s}));
+        clickItem(form, 0);
+        QCOMPARE(inputs(form), (QStringList{u"192.168.1.64"_s, u"admin"_s, u"pw"_s, u"554"_s, u"12"_s}));
+        clickItem(form, 1);
+        QCOMPARE(edit(form, u"et_ip"_s)->text(), u"192.168.1.65"_s);
+        AdminFixture::click(form, u"bt_sc"_s);
+        QCOMPARE(items(form), QStringList{u"192.168.1.64[12]"_s});
+        QCOMPARE(cameraRows().size(), 1);
+    }
+
+    void portMustBeAnInteger_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("fromList"); // the port of a listed camera, not a typed one
+
+        for (const bool fromList : {false, true}) {
+            const char *where = fromList ? "list click" : "test button";
+            QTest::addRow("%s, letters", where) << u"abc"_s << fromList;
+            QTest::addRow("%s, empty", where) << QString() << fromList;
+            QTest::addRow("%s, decimal", where) << u"554.5"_s << fromList;
+            QTest::addRow("%s, beyond an integer", where) << u"99999999999"_s << fromList;
+            QTest::addRow("%s, full-width digits", where) << u"５５４"_s << fromList;
+        }
+    }
+
+    // The conversion error is shown and no login is made; a test login held
+    // from before is logged out first.
+    void portMustBeAnInteger()
+    {
+        QFETCH(QString, port);
+        QFETCH(bool, fromList);
+        const Camera good = rtspCamera();
+        insertCamera({good.address, good.user, ProtectIniValue(good.password), port, u"2"_s});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        type(form, good);
+        AdminFixture::click(form, u"bt_cs"_s);
+        QVERIFY2(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs), "no video");
+
+        if (fromList) {
+            clickItem(form, 0);
+            // The inputs are filled before the conversion fails.
+            QCOMPARE(edit(form, u"et_dk"_s)->text(), port.isNull() ? u""_s : port);
+        } else {
+            edit(form, u"et_dk"_s)->setText(port);
+            AdminFixture::click(form, u"bt_cs"_s);
+        }
+
+        QCOMPARE(f->dialogs.errors(), QStringList{u"'"_s + port + u"' 不是有效的整数值"_s});
+        QVERIFY(!panel(form)->showsVideo());
+        QVERIFY(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 3000));
+        QTest::qWait(200);
+        QCOMPARE(camera::livePipelineCount(), 0);
+        QVERIFY(!panel(form)->showsVideo());
+    }
+
+    void testLoginShowsTheCamera()
+    {
+        QWidget *form = open();
+        QVERIFY(form);
+        type(form, rtspCamera());
+        slotBox(form)->setEditText(u"not a slot"_s); // plays no part in a test
+        AdminFixture::click(form, u"bt_cs"_s);
+
+        QVERIFY2(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs), "no video");
+        QVERIFY(f->dialogs.messages().isEmpty());
+        QCOMPARE(camera::livePipelineCount(), 1);
+        // A test stores nothing and keeps the inputs.
+        QVERIFY(cameraRows().isEmpty());
+        QCOMPARE(edit(form, u"et_ip"_s)->text(), rtspCamera().address);
+
+        // A second test replaces the first login.
+        AdminFixture::click(form, u"bt_cs"_s);
+        QVERIFY(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs));
+        QVERIFY(QTest::qWaitFor([] { return camera::livePipelineCount() == 1; }, 3000));
+    }
+
+    // The stored password is protected; the login gets it back in clear.
+    void savedCameraShowsVideoOnClick()
+    {
+        QWidget *form = open();
+        QVERIFY(form);
+        type(form, rtspCamera());
+        AdminFixture::click(form, u"bt_bc"_s);
+        verifyProtected(cameraRows().at(0).password, QString::fromUtf8(kCameraPassword));
+        QCOMPARE(camera::livePipelineCount(), 0);
+
+        clickItem(form, 0);
+        QVERIFY2(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs), "no video");
+        verifyNeverShown(form, QString::fromUtf8(kCameraPassword));
+        QVERIFY(f->dialogs.messages().isEmpty());
+    }
+
+    void wrongPasswordLeavesTheCaption()
+    {
+        QWidget *form = open();
+        QVERIFY(form);
+        type(form, rtspCamera("wrong"));
+        AdminFixture::click(form, u"bt_cs"_s);
+        QVERIFY2(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 5000), "the view did not give up");
+        QVERIFY(!panel(form)->showsVideo());
+        QVERIFY(f->dialogs.messages().isEmpty());
+    }
+
+    void deleteLogsTheTestCameraOut()
+    {
+        insertCamera({u"192.168.1.9"_s, u"a"_s, ProtectIniValue(u"1"_s), u"554"_s, u"1"_s});
+        QWidget *form = open();
+        QVERIFY(form);
+        type(form, rtspCamera());
+        AdminFixture::click(form, u"bt_cs"_s);
+        QVERIFY(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs));
+
+        list(form)->setCurrentRow(0); // selected without a click, so without a login
+        AdminFixture::click(form, u"bt_sc"_s);
+        QVERIFY(cameraRows().isEmpty());
+        QVERIFY(!panel(form)->showsVideo());
+        QVERIFY(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 3000));
+    }
+
+    void closeButtonsCloseTheForm_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("add group") << u"bt_gb1"_s;
+        QTest::newRow("edit group") << u"bt_gb2"_s;
+    }
+
+    void closeButtonsCloseTheForm()
+    {
+        QFETCH(QString, button);
+        QPointer<QWidget> page;
+        QWidget *form = open(&page);
+        QVERIFY(form);
+        QVERIFY(f->host->isCurrent(page));
+        AdminFixture::click(form, button);
+        QVERIFY(!f->host->hasPage(page));
+    }
+};
+
+QTEST_MAIN(CameraSetupTest)
+#include "tst_camerasetup.moc"

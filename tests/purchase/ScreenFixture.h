@@ -1,0 +1,123 @@
+#pragma once
+
+#include "TestDatabase.h"
+#include "TestDialogs.h"
+#include "TestHostPage.h"
+#include "TestProgramFolder.h"
+
+#include "granary/db/Query.h"
+#include "granary/modkit/Subsoft.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// What the tests of the ticket and operator screens stand on: a fresh
+// database of the engine under test, a temporary program folder with the
+// build's skin, dialogs answered by a recorder, and a host page that opens the
+// modules through their real entry.
+namespace granary::test {
+
+struct ScreenFixture {
+    TestProgramFolder programFolder;
+    TestDatabase database;
+    RecordingResponder dialogs;
+    std::unique_ptr<TestHostPage> host;
+
+    explicit ScreenFixture(int operatorId = 1)
+        : host(std::make_unique<TestHostPage>(database.connection(), operatorId))
+    {
+        // Large enough for the widest screen at its design size.
+        host->window()->resize(1320, 620);
+    }
+
+    db::Connection &connection() { return database.connection(); }
+
+    void execute(const QString &sql, const QVariantList &params = {})
+    {
+        db::Query query(&connection());
+        RunSql(query, sql, params, false);
+    }
+
+    QList<QStringList> select(const QString &sql, const QVariantList &params = {})
+    {
+        return rows(connection(), sql, params);
+    }
+
+    // The notices and confirmations shown, without the error messages.
+    QStringList notices() const
+    {
+        QStringList result;
+        for (const ui::MessageRequest &request : dialogs.messages()) {
+            if (request.kind == ui::MessageKind::Notice)
+                result.append(request.text);
+        }
+        return result;
+    }
+
+    QWidget *open(const QString &group, const QString &module, const QString &formName,
+                  QPointer<QWidget> *page = nullptr)
+    {
+        QWidget *sheet = host->openModule(group, module);
+        if (page)
+            *page = sheet;
+        return host->form(sheet, formName);
+    }
+
+    static void click(QWidget *form, const QString &button)
+    {
+        auto *widget = form ? form->findChild<QPushButton *>(button) : nullptr;
+        QVERIFY2(widget, qPrintable(QStringLiteral("no button ") + button));
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+};
+
+// Types text key by key into the widget, as the operator's keyboard (or
+// input method, for Chinese characters) would deliver it.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(widget, char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+template <class W>
+W *component(QWidget *form, const QString &objectName)
+{
+    W *widget = form ? form->findChild<W *>(objectName) : nullptr;
+    if (!widget)
+        qWarning("no component %s", qPrintable(objectName));
+    return widget;
+}
+
+// Runs trigger, which is to open a modal dialog, and hands the dialog to
+// handle once it is up. A dialog that handle leaves open is closed, so a test
+// never hangs on it. Returns the dialog's objectName, empty when none opened.
+inline QString runModal(const std::function<void()> &trigger, const std::function<void(QDialog *)> &handle)
+{
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = dialog->objectName();
+        handle(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    trigger();
+    // A trigger that opened no dialog leaves the timer pending.
+    QCoreApplication::processEvents();
+    return seen;
+}
+
+} // namespace granary::test

@@ -1,0 +1,341 @@
+#include "ScreenFixture.h"
+
+#include "granary/ui/StringGrid.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+using namespace granary;
+using namespace granary::test;
+
+namespace {
+
+const QString kIssueColumns =
+    u"select 收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态,ID from b_slinfo order by ID"_s;
+
+const QString kDeleteQuestion = u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s;
+const QString kSaved = u"发号定价已经成功提交！"_s;
+const QString kGone = u"选中的发号定价信息已不存在，修改没有保存！"_s;
+
+QString day(int offset)
+{
+    return QDate::currentDate().addDays(offset).toString(u"yyyy-MM-dd"_s);
+}
+
+QStringList gridRow(const ui::StringGrid *grid, int row)
+{
+    QStringList cells;
+    for (int col = 0; col < grid->colCount(); ++col)
+        cells.append(grid->cell(col, row));
+    return cells;
+}
+
+// What the dialog shows, in the order of the grid's columns 2 to 15.
+QStringList dialogTexts(QDialog *dialog)
+{
+    QStringList texts;
+    for (const QString &name : {u"et_sgdh"_s, u"et_xm"_s, u"et_sfz"_s, u"et_dh"_s, u"cb_vehiclemodels"_s,
+                                u"et_cph"_s, u"cb_pz"_s, u"cb_dj"_s, u"et_sf"_s, u"et_zz"_s, u"et_sml"_s,
+                                u"et_cml"_s, u"et_dj"_s, u"et_rq"_s}) {
+        QWidget *control = dialog->findChild<QWidget *>(name);
+        if (auto *box = qobject_cast<QComboBox *>(control))
+            texts.append(box->currentText());
+        else if (auto *line = qobject_cast<QLineEdit *>(control))
+            texts.append(line->text());
+        else
+            texts.append(u"<missing "_s + name + u'>');
+    }
+    return texts;
+}
+
+void type(QDialog *dialog, const QString &name, const QString &text)
+{
+    QWidget *control = dialog->findChild<QWidget *>(name);
+    QLineEdit *line = qobject_cast<QLineEdit *>(control);
+    if (auto *box = qobject_cast<QComboBox *>(control))
+        line = box->lineEdit();
+    if (!line)
+        return;
+    line->clear();
+    typeText(line, text);
+}
+
+void press(QDialog *dialog, const QString &button)
+{
+    if (auto *widget = dialog->findChild<QPushButton *>(button))
+        QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+} // namespace
+
+class TicketEditTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScreenFixture> f;
+
+    QWidget *open(QPointer<QWidget> *page = nullptr)
+    {
+        return f->open(u"korb"_s, u"ticketedit"_s, u"fm_ticketedit"_s, page);
+    }
+
+    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
+
+    void insertTicket(const QString &number, const QString &seller, const QString &status, const QString &date)
+    {
+        f->execute(u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态,毛重) "
+                   u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
+                   {number, seller, u"13900001111"_s, u"320102198001010011"_s, u"货车"_s, u"苏A00001"_s,
+                    u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s, u"68"_s, u"1.18"_s, date, status,
+                    status == u"发号" ? u"0"_s : u"5200"_s});
+    }
+
+    QStringList ids(const QString &where = {})
+    {
+        QStringList result;
+        for (const QStringList &row : f->select(u"select ID from b_slinfo "_s + where + u" order by ID"_s))
+            result.append(row.first());
+        return result;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<ScreenFixture>();
+        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/小麦/玉米/"_s, u"粮食品种"_s});
+        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/一等/二等/"_s, u"粮食等级"_s});
+        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/货车/三轮车/"_s, u"车辆型号"_s});
+    }
+    void cleanup() { f.reset(); }
+
+    void listsIssuedTicketsOfEveryDay()
+    {
+        insertTicket(u"0301-001"_s, u"甲"_s, u"发号"_s, day(-30));
+        insertTicket(u"0301-002"_s, u"乙"_s, u"称毛重"_s, day(-30));
+        insertTicket(u"0401-001"_s, u"丙"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-002"_s, u"丁"_s, u"付款"_s, day(0));
+        const QStringList issued = ids(u"where 状态='发号'"_s);
+
+        QWidget *form = open();
+        QVERIFY(form);
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(g->rowCount(), 3);
+        QCOMPARE(g->colCount(), 17);
+        QCOMPARE(gridRow(g, 0),
+                 (QStringList{QString(), u"序号"_s, u"收购单号"_s, u"姓名"_s, u"身份证"_s, u"电话"_s, u"车辆类别"_s,
+                              u"车牌号"_s, u"品种"_s, u"等级"_s, u"水分"_s, u"杂质"_s, u"生霉率"_s, u"出米率"_s,
+                              u"单价"_s, u"日期"_s, u"ID"_s}));
+        QCOMPARE(gridRow(g, 1),
+                 (QStringList{QString(), u"1"_s, u"0301-001"_s, u"甲"_s, u"320102198001010011"_s, u"13900001111"_s,
+                              u"货车"_s, u"苏A00001"_s, u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s,
+                              u"68"_s, u"1.18"_s, day(-30), issued.at(0)}));
+        QCOMPARE(g->cell(2, 2), u"0401-001"_s);
+        QCOMPARE(g->cell(16, 2), issued.at(1));
+        QCOMPARE(g->colWidth(4), 150);
+
+        // A ticket weighed elsewhere leaves the list at the next refresh.
+        f->execute(u"update b_slinfo set 状态='称毛重' where ID=?"_s, {issued.at(0).toInt()});
+        ScreenFixture::click(form, u"bt_sx"_s);
+        QCOMPARE(g->rowCount(), 2);
+        QCOMPARE(g->cell(2, 1), u"0401-001"_s);
+        QCOMPARE(g->cell(1, 1), u"1"_s);
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("yes") << ui::kIdYes << true;
+        QTest::newRow("no") << ui::kIdNo << false;
+    }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+        const QStringList before = ids();
+
+        QWidget *form = open();
+        QVERIFY(form);
+        ui::StringGrid *g = grid(form);
+        g->setRow(2);
+        f->dialogs.answerNext(answer);
+        ScreenFixture::click(form, u"bt_sc"_s);
+
+        QCOMPARE(f->dialogs.texts(), QStringList{kDeleteQuestion});
+        QCOMPARE(f->dialogs.messages().first().flags, ui::kFlagsYesNo);
+        QCOMPARE(ids(), deleted ? QStringList{before.at(0)} : before);
+        QCOMPARE(g->rowCount(), deleted ? 2 : 3);
+        QCOMPARE(g->cell(2, 1), u"0401-001"_s);
+    }
+
+    void dialogSavesEveryColumnButDateAndStatus()
+    {
+        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(-1));
+        insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+        const QStringList before = ids();
+
+        QWidget *form = open();
+        QVERIFY(form);
+        grid(form)->setRow(2);
+
+        QStringList shown;
+        QStringList varieties;
+        const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); },
+                                      [&](QDialog *dialog) {
+            shown = dialogTexts(dialog);
+            auto *pz = dialog->findChild<QComboBox *>(u"cb_pz"_s);
+            for (int i = 0; pz && i < pz->count(); ++i)
+                varieties.append(pz->itemText(i));
+            type(dialog, u"et_sgdh"_s, u" 0402009 "_s);
+            type(dialog, u"et_xm"_s, u"  乙 二 "_s);
+            type(dialog, u"et_dh"_s, u"13512345678"_s);
+            type(dialog, u"et_sfz"_s, u"110101200001010022"_s);
+            type(dialog, u"cb_vehiclemodels"_s, u"三轮车"_s);
+            type(dialog, u"et_cph"_s, u"苏B99999"_s);
+            type(dialog, u"cb_pz"_s, u"玉米"_s);
+            type(dialog, u"cb_dj"_s, u"一等"_s);
+            type(dialog, u"et_sf"_s, u"15"_s);
+            type(dialog, u"et_zz"_s, u"2"_s);
+            type(dialog, u"et_sml"_s, u"0.1"_s);
+            type(dialog, u"et_cml"_s, u"66"_s);
+            type(dialog, u"et_dj"_s, u" 1.22 "_s);
+            press(dialog, u"bt_bc"_s);
+        });
+
+        QCOMPARE(name, u"fm_ticketedit_xg"_s);
+        QCOMPARE(shown, (QStringList{u"0401-002"_s, u"乙"_s, u"320102198001010011"_s, u"13900001111"_s, u"货车"_s,
+                                     u"苏A00001"_s, u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s, u"68"_s,
+                                     u"1.18"_s, day(0)}));
+        QCOMPARE(varieties, (QStringList{u"小麦"_s, u"玉米"_s}));
+        QCOMPARE(f->dialogs.texts(), QStringList{kSaved});
+        const QList<QStringList> stored = f->select(kIssueColumns);
+        QCOMPARE(stored.at(1),
+                 (QStringList{u"0402009"_s, u"乙 二"_s, u"13512345678"_s, u"110101200001010022"_s, u"三轮车"_s,
+                              u"苏B99999"_s, u"玉米"_s, u"一等"_s, u"15"_s, u"2"_s, u"0.1"_s, u"66"_s, u"1.22"_s,
+                              day(0), u"发号"_s, before.at(1)}));
+        QCOMPARE(stored.at(0).at(0), u"0401-001"_s);
+        // The list was read again.
+        QCOMPARE(grid(form)->cell(2, 2), u"0402009"_s);
+    }
+
+    void closeSavesNothing()
+    {
+        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        const QList<QStringList> before = f->select(kIssueColumns);
+        QWidget *form = open();
+        QVERIFY(form);
+
+        const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
+            type(dialog, u"et_xm"_s, u"改了"_s);
+            type(dialog, u"et_dj"_s, u"9"_s);
+            // Meanwhile another workstation issues a ticket.
+            insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+            press(dialog, u"bt_gb"_s);
+        });
+
+        QCOMPARE(name, u"fm_ticketedit_xg"_s);
+        QCOMPARE(f->dialogs.messages().size(), 0);
+        QCOMPARE(f->select(kIssueColumns).first(), before.first());
+        QCOMPARE(grid(form)->rowCount(), 3);
+    }
+
+    void rejectedPriceKeepsTheDialogOpen()
+    {
+        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        const QList<QStringList> before = f->select(kIssueColumns);
+        QWidget *form = open();
+        QVERIFY(form);
+
+        bool stillOpen = false;
+        QString typedName;
+        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
+            type(dialog, u"et_xm"_s, u"改了"_s);
+            type(dialog, u"et_dj"_s, u"abc"_s);
+            press(dialog, u"bt_bc"_s);
+            stillOpen = dialog->isVisible();
+            typedName = dialog->findChild<QLineEdit *>(u"et_xm"_s)->text();
+        });
+
+        QVERIFY(stillOpen);
+        QCOMPARE(typedName, u"改了"_s);
+        QCOMPARE(f->dialogs.errors().size(), 1);
+        QCOMPARE(f->notices(), QStringList());
+        QCOMPARE(f->select(kIssueColumns), before);
+    }
+
+    void ticketNumberTakesDigitsOnly()
+    {
+        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        QWidget *form = open();
+        QVERIFY(form);
+        QString typed;
+        bool readOnly = true;
+        bool dateReadOnly = false;
+        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
+            auto *number = dialog->findChild<QLineEdit *>(u"et_sgdh"_s);
+            readOnly = number->isReadOnly();
+            dateReadOnly = dialog->findChild<QLineEdit *>(u"et_rq"_s)->isReadOnly();
+            number->clear();
+            typeText(number, u"04a01-7"_s);
+            typed = number->text();
+        });
+        QVERIFY(!readOnly);
+        QVERIFY(dateReadOnly);
+        QCOMPARE(typed, u"04017"_s);
+    }
+
+    void emptyList()
+    {
+        insertTicket(u"0401-001"_s, u"甲"_s, u"称皮重"_s, day(0));
+        const QList<QStringList> before = f->select(kIssueColumns);
+        QWidget *form = open();
+        QVERIFY(form);
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(g->rowCount(), 2);
+        QCOMPARE(gridRow(g, 1), QStringList(17, QString()));
+
+        // Delete asks, finds nothing to delete and reads the list again.
+        f->dialogs.answerNext(ui::kIdYes);
+        ScreenFixture::click(form, u"bt_sc"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList{kDeleteQuestion});
+        QCOMPARE(f->select(kIssueColumns), before);
+        QCOMPARE(g->rowCount(), 2);
+
+        // Modify opens on the blank row; there is no ticket to save, and the
+        // operator is not told it was saved.
+        f->dialogs.clear();
+        QStringList shown;
+        const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
+            shown = dialogTexts(dialog);
+            type(dialog, u"et_xm"_s, u"新名"_s);
+            press(dialog, u"bt_bc"_s);
+        });
+        QCOMPARE(name, u"fm_ticketedit_xg"_s);
+        QCOMPARE(shown, QStringList(14, QString()));
+        QCOMPARE(f->dialogs.texts(), QStringList{kGone});
+        QCOMPARE(f->select(kIssueColumns), before);
+    }
+
+    void ticketDeletedMeanwhileIsNotReportedSaved()
+    {
+        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        QWidget *form = open();
+        QVERIFY(form);
+        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
+            f->execute(u"delete from b_slinfo"_s);
+            type(dialog, u"et_xm"_s, u"改了"_s);
+            press(dialog, u"bt_bc"_s);
+        });
+        QCOMPARE(f->dialogs.texts(), QStringList{kGone});
+        QCOMPARE(f->select(kIssueColumns), QList<QStringList>());
+        QCOMPARE(grid(form)->rowCount(), 2);
+    }
+};
+
+QTEST_MAIN(TicketEditTest)
+#include "TicketEditTest.moc"
