@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../purchase/ScreenFixture.h"
+#include "ScreenFixture.h"
 
 #include "granary/platform/Gbk.h"
 

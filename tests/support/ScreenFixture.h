@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-// What the tests of the ticket and operator screens stand on: a fresh
+// What the tests of the module screens stand on: a fresh
 // database of the engine under test, a temporary program folder with the
 // build's skin, dialogs answered by a recorder, and a host page that opens the
 // modules through their real entry.
