@@ -11,7 +11,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   fonts-noto-cjk
-  xvfb xauth x11-apps imagemagick poppler-utils
+  xvfb xauth x11-apps xdotool imagemagick poppler-utils
 )
 
 missing=()
