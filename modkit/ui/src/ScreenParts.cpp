@@ -1,0 +1,44 @@
+#include "granary/modkit/ScreenParts.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace granary {
+
+void SetGridColumns(ui::StringGrid *grid, std::span<const GridColumn> columns, bool withHeaders)
+{
+    grid->setColCount(int(columns.size()));
+    for (int col = 0; col < int(columns.size()); ++col) {
+        grid->setColWidth(col, columns[col].width);
+        if (withHeaders)
+            grid->setCell(col, 0, columns[col].header.toString());
+    }
+}
+
+QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width)
+{
+    auto *button = new QPushButton(caption, panel);
+    button->setObjectName(objectName);
+    button->resize(width, 25);
+    return button;
+}
+
+QFrame *BottomPanel(QWidget *form, const QString &objectName, int height)
+{
+    auto *panel = new QFrame(form);
+    panel->setObjectName(objectName);
+    panel->setFixedHeight(height);
+    return panel;
+}
+
+void StackGridOverPanel(QWidget *form, QWidget *grid, QWidget *panel)
+{
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(grid);
+    layout->addWidget(panel);
+}
+
+} // namespace granary
