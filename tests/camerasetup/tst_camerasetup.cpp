@@ -1,14 +1,16 @@
 // The camera table screen, opened through its real entry, against a database
 // of the engine under test and an RTSP camera started inside the test.
 
-#include "AdminFixture.h"
+#include "ScreenFixture.h"
 #include "RtspTestServer.h"
 
 #include "granary/camera/Camera.h"
 #include "granary/camera/CameraPanel.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <chrono>
@@ -39,14 +41,11 @@ class CameraSetupTest : public QObject {
 
 private:
     std::unique_ptr<RtspTestServer> m_rtsp;
-    std::unique_ptr<AdminFixture> f;
+    std::unique_ptr<ScreenFixture> f;
 
     QWidget *open(QPointer<QWidget> *page = nullptr)
     {
-        QWidget *sheet = f->host->openModule(u"cssz"_s, u"camerasetup"_s, u"摄像头参数"_s);
-        if (page)
-            *page = sheet;
-        return f->host->form(sheet, u"fm_sxtcs"_s);
+        return f->open(u"cssz"_s, u"camerasetup"_s, u"fm_sxtcs"_s, page);
     }
 
     static QLineEdit *edit(QWidget *form, const QString &name) { return form->findChild<QLineEdit *>(name); }
@@ -95,7 +94,7 @@ private:
     QList<Camera> cameraRows()
     {
         QList<Camera> cameras;
-        for (const QStringList &row : rows(f->connection(), u"select IP地址,用户名,密码,端口,通道 from a_sxt order by id"_s))
+        for (const QStringList &row : f->select(u"select IP地址,用户名,密码,端口,通道 from a_sxt order by id"_s))
             cameras.append({row.at(0), row.at(1), row.at(2), row.at(3), row.at(4)});
         return cameras;
     }
@@ -110,7 +109,8 @@ private:
     {
         QVERIFY2(IsProtectedIniValue(stored.toUtf8()), qPrintable(stored));
         QCOMPARE(UnprotectIniValue(stored).value, password);
-        if (!password.isEmpty())
+        // A short password can turn up in the sealed text by chance.
+        if (password.size() >= 8)
             QVERIFY(!stored.contains(password));
     }
 
@@ -129,6 +129,16 @@ private:
         QVERIFY(!slotBox(form)->currentText().contains(password));
     }
 
+    // With GRANARY_SHOT_DIR set, the host window as the operator sees it.
+    void saveShot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("GRANARY_SHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QVERIFY(f->host->window()->grab().save(folder + u'/' + name + u".png"_s));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -137,7 +147,7 @@ private Q_SLOTS:
         m_rtsp = std::make_unique<RtspTestServer>(kCameraUser, kCameraPassword);
         QVERIFY2(m_rtsp->port() > 0, "the RTSP test camera did not start (is an H.264 encoder installed?)");
     }
-    void init() { f = std::make_unique<AdminFixture>(); }
+    void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup()
     {
         f.reset();
@@ -168,7 +178,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("slot");
 
-        QTest::newRow("weighbridge camera") << u"192.168.1.64"_s << u"admin"_s << u"Dh#2024"_s << u"37777"_s << u"1"_s;
+        QTest::newRow("weighbridge camera") << u"192.168.1.64"_s << u"admin"_s << u"Dh#2024-gate"_s << u"37777"_s << u"1"_s;
         QTest::newRow("pay desk, Chinese user") << u"192.168.1.70"_s << u"收款员"_s << u"密码12"_s << u"554"_s << u"5"_s;
         QTest::newRow("blanks kept, typed slot") << u" 10.0.0.9 "_s << u" op "_s << u" p w "_s << u" 80"_s << u"7"_s;
         QTest::newRow("nothing validated") << QString() << QString() << QString() << QString() << QString();
@@ -188,7 +198,7 @@ private Q_SLOTS:
         QWidget *form = open();
         QVERIFY(form);
         type(form, {address, user, password, port, slot});
-        AdminFixture::click(form, u"bt_bc"_s);
+        ScreenFixture::click(form, u"bt_bc"_s);
 
         QVERIFY(f->dialogs.messages().isEmpty());
         const QList<Camera> cameras = cameraRows();
@@ -213,8 +223,8 @@ private Q_SLOTS:
 
         QWidget *form = open();
         QVERIFY(form);
-        type(form, {u"192.168.1.64"_s, u"guard"_s, u"new-pw"_s, u"8000"_s, u"3"_s});
-        AdminFixture::click(form, u"bt_bc"_s);
+        type(form, {u"192.168.1.64"_s, u"guard"_s, u"new-pw-8000"_s, u"8000"_s, u"3"_s});
+        ScreenFixture::click(form, u"bt_bc"_s);
 
         const QList<Camera> cameras = cameraRows();
         QCOMPARE(cameras.size(), 2);
@@ -222,14 +232,14 @@ private Q_SLOTS:
         QCOMPARE(cameras.at(0).user, u"guard"_s);
         QCOMPARE(cameras.at(0).port, u"8000"_s);
         QCOMPARE(cameras.at(0).slot, u"3"_s);
-        verifyProtected(cameras.at(0).password, u"new-pw"_s);
+        verifyProtected(cameras.at(0).password, u"new-pw-8000"_s);
         QCOMPARE(cameras.at(1).user, u"admin"_s);
         verifyProtected(cameras.at(1).password, u"other"_s);
         QCOMPARE(items(form), (QStringList{u"192.168.1.64[3]"_s, u"192.168.1.65[2]"_s}));
 
         // An edited address is another camera; the old one stays.
-        type(form, {u"192.168.1.66"_s, u"guard"_s, u"new-pw"_s, u"8000"_s, u"3"_s});
-        AdminFixture::click(form, u"bt_bc"_s);
+        type(form, {u"192.168.1.66"_s, u"guard"_s, u"new-pw-8000"_s, u"8000"_s, u"3"_s});
+        ScreenFixture::click(form, u"bt_bc"_s);
         QCOMPARE(items(form), (QStringList{u"192.168.1.64[3]"_s, u"192.168.1.65[2]"_s, u"192.168.1.66[3]"_s}));
         QVERIFY(f->dialogs.messages().isEmpty());
     }
@@ -259,7 +269,7 @@ private Q_SLOTS:
         verifyNeverShown(form, password);
         QVERIFY(f->dialogs.messages().isEmpty());
 
-        AdminFixture::click(form, u"bt_bc"_s);
+        ScreenFixture::click(form, u"bt_bc"_s);
         const QList<Camera> cameras = cameraRows();
         QCOMPARE(cameras.size(), 2);
         QCOMPARE(cameras.at(1).user, u"门岗"_s);
@@ -278,12 +288,12 @@ private Q_SLOTS:
         QWidget *form = open();
         QVERIFY(form);
         // Nothing selected: the button does nothing.
-        AdminFixture::click(form, u"bt_sc"_s);
+        ScreenFixture::click(form, u"bt_sc"_s);
         QCOMPARE(cameraRows().size(), 3);
 
         clickItem(form, 1);
         type(form, {u"typed"_s, u"u"_s, u"p"_s, u"1"_s, u"9"_s});
-        AdminFixture::click(form, u"bt_sc"_s);
+        ScreenFixture::click(form, u"bt_sc"_s);
 
         QVERIFY(f->dialogs.messages().isEmpty()); // no confirmation
         const QList<Camera> cameras = cameraRows();
@@ -299,22 +309,68 @@ private Q_SLOTS:
     }
 
     // The item's text ends in "[slot]" whatever the slot is; a click and a
-    // delete use the row's own address.
-    void slotOfSeveralCharactersStillFindsItsRow()
+    // delete use the row's own address. Cutting three characters off the
+    // text would have made "192.168.1.65[]" into "192.168.1.6", another
+    // camera, and deleted that one instead.
+    void slotOfOtherLengthStillFindsItsRow()
     {
         insertCamera({u"192.168.1.64"_s, u"admin"_s, ProtectIniValue(u"pw"_s), u"554"_s, u"12"_s});
+        insertCamera({u"192.168.1.6"_s, u"gate"_s, ProtectIniValue(u"pw6"_s), u"8000"_s, u"2"_s});
         insertCamera({u"192.168.1.65"_s, u"admin"_s, ProtectIniValue(u"pw"_s), u"554"_s, QString()});
 
         QWidget *form = open();
         QVERIFY(form);
-        QCOMPARE(items(form), (QStringList{u"192.168.1.64[12]"_s, u"192.168.1.65[]"_s}));
+        QCOMPARE(items(form), (QStringList{u"192.168.1.64[12]"_s, u"192.168.1.6[2]"_s, u"192.168.1.65[]"_s}));
         clickItem(form, 0);
         QCOMPARE(inputs(form), (QStringList{u"192.168.1.64"_s, u"admin"_s, u"pw"_s, u"554"_s, u"12"_s}));
-        clickItem(form, 1);
-        QCOMPARE(edit(form, u"et_ip"_s)->text(), u"192.168.1.65"_s);
-        AdminFixture::click(form, u"bt_sc"_s);
-        QCOMPARE(items(form), QStringList{u"192.168.1.64[12]"_s});
-        QCOMPARE(cameraRows().size(), 1);
+        clickItem(form, 2);
+        QCOMPARE(inputs(form), (QStringList{u"192.168.1.65"_s, u"admin"_s, u"pw"_s, u"554"_s, QString()}));
+        ScreenFixture::click(form, u"bt_sc"_s);
+        QCOMPARE(items(form), (QStringList{u"192.168.1.64[12]"_s, u"192.168.1.6[2]"_s}));
+        QCOMPARE(cameraRows().size(), 2);
+        QCOMPARE(cameraRows().at(1).address, u"192.168.1.6"_s);
+        QVERIFY(f->dialogs.messages().isEmpty());
+    }
+
+    // Another PC deleted the camera after this list was read: the click
+    // fills the address only, and the empty port stops the test login.
+    void clickOnCameraDeletedElsewhere()
+    {
+        insertCamera({u"192.168.1.64"_s, u"admin"_s, ProtectIniValue(u"pw"_s), u"554"_s, u"1"_s});
+        QWidget *form = open();
+        QVERIFY(form);
+        f->execute(u"delete from a_sxt"_s);
+
+        clickItem(form, 0);
+        QCOMPARE(inputs(form), (QStringList{u"192.168.1.64"_s, QString(), QString(), QString(), QString()}));
+        QCOMPARE(f->dialogs.errors(), QStringList{u"'' 不是有效的整数值"_s});
+        QCOMPARE(camera::livePipelineCount(), 0);
+        QCOMPARE(items(form), QStringList{u"192.168.1.64[1]"_s});
+    }
+
+    // A statement that fails stops the handler after the list was emptied;
+    // the inputs keep what was typed.
+    void failingStatementLeavesTheListEmpty_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("save") << u"bt_bc"_s;
+        QTest::newRow("delete") << u"bt_sc"_s;
+    }
+
+    void failingStatementLeavesTheListEmpty()
+    {
+        QFETCH(QString, button);
+        insertCamera({u"192.168.1.64"_s, u"admin"_s, ProtectIniValue(u"pw"_s), u"554"_s, u"1"_s});
+        QWidget *form = open();
+        QVERIFY(form);
+        list(form)->setCurrentRow(0);
+        type(form, {u"192.168.1.70"_s, u"u"_s, u"p"_s, u"554"_s, u"2"_s});
+        f->execute(u"drop table a_sxt"_s);
+
+        ScreenFixture::click(form, button);
+        QCOMPARE(f->dialogs.errors().size(), 1);
+        QCOMPARE(items(form), QStringList());
+        QCOMPARE(inputs(form), (QStringList{u"192.168.1.70"_s, u"u"_s, u"p"_s, u"554"_s, u"2"_s}));
     }
 
     void portMustBeAnInteger_data()
@@ -344,7 +400,7 @@ private Q_SLOTS:
         QWidget *form = open();
         QVERIFY(form);
         type(form, good);
-        AdminFixture::click(form, u"bt_cs"_s);
+        ScreenFixture::click(form, u"bt_cs"_s);
         QVERIFY2(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs), "no video");
 
         if (fromList) {
@@ -353,7 +409,7 @@ private Q_SLOTS:
             QCOMPARE(edit(form, u"et_dk"_s)->text(), port.isNull() ? u""_s : port);
         } else {
             edit(form, u"et_dk"_s)->setText(port);
-            AdminFixture::click(form, u"bt_cs"_s);
+            ScreenFixture::click(form, u"bt_cs"_s);
         }
 
         QCOMPARE(f->dialogs.errors(), QStringList{u"'"_s + port + u"' 不是有效的整数值"_s});
@@ -370,7 +426,7 @@ private Q_SLOTS:
         QVERIFY(form);
         type(form, rtspCamera());
         slotBox(form)->setEditText(u"not a slot"_s); // plays no part in a test
-        AdminFixture::click(form, u"bt_cs"_s);
+        ScreenFixture::click(form, u"bt_cs"_s);
 
         QVERIFY2(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs), "no video");
         QVERIFY(f->dialogs.messages().isEmpty());
@@ -380,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(edit(form, u"et_ip"_s)->text(), rtspCamera().address);
 
         // A second test replaces the first login.
-        AdminFixture::click(form, u"bt_cs"_s);
+        ScreenFixture::click(form, u"bt_cs"_s);
         QVERIFY(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs));
         QVERIFY(QTest::qWaitFor([] { return camera::livePipelineCount() == 1; }, 3000));
     }
@@ -391,7 +447,7 @@ private Q_SLOTS:
         QWidget *form = open();
         QVERIFY(form);
         type(form, rtspCamera());
-        AdminFixture::click(form, u"bt_bc"_s);
+        ScreenFixture::click(form, u"bt_bc"_s);
         verifyProtected(cameraRows().at(0).password, QString::fromUtf8(kCameraPassword));
         QCOMPARE(camera::livePipelineCount(), 0);
 
@@ -399,6 +455,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs), "no video");
         verifyNeverShown(form, QString::fromUtf8(kCameraPassword));
         QVERIFY(f->dialogs.messages().isEmpty());
+        saveShot(u"camerasetup"_s);
     }
 
     void wrongPasswordLeavesTheCaption()
@@ -406,7 +463,7 @@ private Q_SLOTS:
         QWidget *form = open();
         QVERIFY(form);
         type(form, rtspCamera("wrong"));
-        AdminFixture::click(form, u"bt_cs"_s);
+        ScreenFixture::click(form, u"bt_cs"_s);
         QVERIFY2(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 5000), "the view did not give up");
         QVERIFY(!panel(form)->showsVideo());
         QVERIFY(f->dialogs.messages().isEmpty());
@@ -418,11 +475,11 @@ private Q_SLOTS:
         QWidget *form = open();
         QVERIFY(form);
         type(form, rtspCamera());
-        AdminFixture::click(form, u"bt_cs"_s);
+        ScreenFixture::click(form, u"bt_cs"_s);
         QVERIFY(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs));
 
         list(form)->setCurrentRow(0); // selected without a click, so without a login
-        AdminFixture::click(form, u"bt_sc"_s);
+        ScreenFixture::click(form, u"bt_sc"_s);
         QVERIFY(cameraRows().isEmpty());
         QVERIFY(!panel(form)->showsVideo());
         QVERIFY(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 3000));
@@ -442,7 +499,7 @@ private Q_SLOTS:
         QWidget *form = open(&page);
         QVERIFY(form);
         QVERIFY(f->host->isCurrent(page));
-        AdminFixture::click(form, button);
+        ScreenFixture::click(form, button);
         QVERIFY(!f->host->hasPage(page));
     }
 };

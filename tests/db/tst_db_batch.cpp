@@ -32,6 +32,8 @@ private Q_SLOTS:
     void markCountMustMatch_data();
     void markCountMustMatch();
     void newTextDiscardsTheOldResult();
+    void rowsAffected_data();
+    void rowsAffected();
 
 private:
     QString execute(Query &query, const QString &sql, const QVariantList &params, bool open);
@@ -180,6 +182,44 @@ void tst_DbBatch::newTextDiscardsTheOldResult()
     query.execute(u"update a_fmsz set LF = 1"_s, {}, false);
     QVERIFY(!query.isOpen());
     QVERIFY(query.eof());
+}
+
+void tst_DbBatch::rowsAffected_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("expected");
+
+    // Seeds: eight a_zcxx rows, three of them "销售..."
+    QTest::newRow("an update of one row") << u"update a_zcxx set 内容 = 'x' where 项目 = '结算方式'"_s << false << 1;
+    QTest::newRow("an update that matches no row") << u"update a_zcxx set 内容 = 'x' where 项目 = 'none'"_s << false << 0;
+    QTest::newRow("an update of several rows") << u"update a_zcxx set 内容 = 'x' where 项目 like '销售%'"_s << false << 3;
+    QTest::newRow("a change that matches nothing, then the list")
+        << u"update a_zcxx set 内容 = 'x' where 项目 = 'none'; select 项目 from a_zcxx"_s << true << 0;
+    QTest::newRow("a change of one row, then the list")
+        << u"update a_zcxx set 内容 = 'x' where 项目 = '结算方式'; select 项目 from a_zcxx"_s << true << 1;
+    QTest::newRow("a batch sums its changes")
+        << u"insert into a_zcxx(项目, 内容) values ('k', 'v'); delete from a_zcxx where 项目 like '销售%'"_s << false << 4;
+    QTest::newRow("a statement after a change adds nothing")
+        << u"update a_zcxx set 内容 = 'x' where 项目 = '结算方式'; create table t_rows(a int); select 1 as v"_s << true << 1;
+    QTest::newRow("a text that only reads") << u"select 项目 from a_zcxx"_s << true << 0;
+}
+
+void tst_DbBatch::rowsAffected()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, open);
+    QFETCH(int, expected);
+
+    Query query(&m_db->connection());
+    // A count left over from an earlier text never shows through.
+    query.execute(u"update a_zcxx set 内容 = 'y'"_s, {}, false);
+    QCOMPARE(query.numRowsAffected(), 8);
+    query.execute(sql, {}, open);
+    QCOMPARE(query.numRowsAffected(), expected);
+
+    QVERIFY(!execute(query, u"update a_zcxx set 内容 = 'z'; update nosuch_table set a = 1"_s, {}, false).isEmpty());
+    QCOMPARE(query.numRowsAffected(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_DbBatch)

@@ -214,7 +214,7 @@ void Tfm_sxtcs::bt_bcClick()
     const QString slot = cb_td->currentText();
 
     l_sxt->clear();
-    RunSql(pQuery, u"select id from a_sxt where IP地址=?"_s, {address}, true);
+    RunSql(pQuery, u"select * from a_sxt where IP地址=?"_s, {address}, true);
     if (pQuery.eof())
         RunSql(pQuery, kInsertSql + u';' + kListSql, {address, user, password, port, slot}, true);
     else
@@ -242,6 +242,7 @@ void Tfm_sxtcs::l_sxtListBoxClick()
     const QString slot = pQuery.text(u"通道"_s);
 
     et_ip->setText(address);
+    et_ip->setCursorPosition(0); // a long stream address shows from its start
     et_us->setText(user);
     et_pw->setText(password);
     et_dk->setText(port);

@@ -7,6 +7,7 @@
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
 #include "granary/ui/Dialogs.h"
@@ -38,10 +39,6 @@ namespace {
 // each is also the name of its b_slinfo column.
 const QStringList kSearchFields = {u"收购单号"_s, u"姓名"_s, u"身份证"_s, u"电话"_s, u"车牌号"_s};
 
-struct GridColumn {
-    QStringView header;
-    int width;
-};
 constexpr GridColumn kColumns[] = {
     {u"", 5}, {u"序号", 39}, {u"收购单号", 57}, {u"姓名", 61}, {u"日期", 77}, {u"ID", 39},
 };
@@ -53,19 +50,15 @@ const QStringList kGrossColumns = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s};
 const QStringList kTareColumns = {u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s};
 const QStringList kPaymentColumns = {u"fk"_s};
 
-// A text searched for anywhere in the column, its "%" and "_" still matching
-// as patterns. The backslash is made the escape character on every engine and
-// stands for itself in the text. Case is ignored, as the depot's texts (plate
-// numbers, the X of an identity card) are typed either way.
+// A text searched for anywhere in the column; the database's own pattern
+// characters inside it keep their meaning.
 QString SearchSql(const QString &column)
 {
-    return u"select 序号,收购单号,姓名,日期,ID from b_slinfo where lower("_s + column
-        + u") like lower(?) escape '\\' order by ID"_s;
+    return u"select 序号,收购单号,姓名,日期,ID from b_slinfo where "_s + column + u" like ? order by ID"_s;
 }
 
-QString ContainsPattern(QString text)
+QString ContainsPattern(const QString &text)
 {
-    text.replace(u"\\"_s, u"\\\\"_s);
     return u'%' + text + u'%';
 }
 
@@ -181,9 +174,10 @@ void Tfm_buyweigh::BuildSearchPanel()
 
     g1 = new ui::StringGrid(bsSkinPanel1);
     g1->setObjectName(u"g1"_s);
-    g1->setColCount(int(std::size(kColumns)));
-    for (int col = 0; col < int(std::size(kColumns)); ++col)
-        g1->setColWidth(col, kColumns[col].width);
+    SetGridColumns(g1, kColumns, false);
+    // The design's narrow columns hold a ticket number and a day only in
+    // the design's small grid font.
+    g1->setFont(DesignFont(u"Tahoma"_s, 11));
     g1->setDefaultRowHeight(20);
     g1->setRowCount(3);
 
@@ -239,8 +233,7 @@ void Tfm_buyweigh::BuildSearchInputs()
 void Tfm_buyweigh::FormCreate()
 {
     LoadFormSkin(this, sDt);
-    for (int col = 0; col < int(std::size(kColumns)); ++col)
-        g1->setCell(col, 0, kColumns[col].header.toString());
+    SetGridColumns(g1, kColumns);
 }
 
 void Tfm_buyweigh::p1Resize()

@@ -149,6 +149,19 @@ bool runStatement(QSqlQuery &q, const detail::SqlStatement &statement, const QVa
     return q.exec();
 }
 
+// Only these statements have a count of their own: SQLite answers any other
+// statement with the count of the last change before it.
+bool changesRows(const QString &statement)
+{
+    const QStringView text(statement);
+    qsizetype end = 0;
+    while (end < text.size() && text[end].isLetter())
+        ++end;
+    const QStringView word = text.first(end);
+    return word.compare("INSERT"_L1, Qt::CaseInsensitive) == 0 || word.compare("UPDATE"_L1, Qt::CaseInsensitive) == 0
+        || word.compare("DELETE"_L1, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 Query::Query(Connection *connection) : m_connection(connection) {}
@@ -156,6 +169,7 @@ Query::Query(Connection *connection) : m_connection(connection) {}
 void Query::execute(const QString &sql, const QVariantList &params, bool open)
 {
     close();
+    m_rowsAffected = 0;
     if (!m_connection || !m_connection->isOpen())
         throw DbError(u"查询没有打开的数据库连接"_s);
     const Engine engine = m_connection->engine();
@@ -177,6 +191,7 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
     try {
         Transaction transaction(db, engine, changes && (statements.size() > 1 || open));
         bool haveRows = false;
+        int changed = 0;
         qsizetype nextParam = 0;
         for (const detail::SqlStatement &statement : statements) {
             QSqlQuery q(db);
@@ -186,6 +201,8 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
             try {
                 if (!ok)
                     throw DbError(detail::engineMessage(q.lastError()));
+                if (changesRows(statement.text))
+                    changed += std::max(0, q.numRowsAffected());
                 if (open && q.isSelect()) {
                     readRows(q, statement.text, engine);
                     haveRows = true;
@@ -198,6 +215,7 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
         if (open && !haveRows)
             throw DbError(u"SQL 文本不返回记录"_s);
         transaction.commit();
+        m_rowsAffected = changed;
     } catch (...) {
         close();
         throw;

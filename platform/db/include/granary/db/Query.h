@@ -36,6 +36,9 @@ public:
     void execute(const QString &sql, const QVariantList &params, bool open);
     void close();
     bool isOpen() const { return m_open; }
+    // Rows changed by the statements of the last text that change data (their
+    // sum over a batch); 0 for a text that only reads or that failed.
+    int numRowsAffected() const { return m_rowsAffected; }
 
     int recordCount() const { return m_rowCount; }
     int fieldCount() const { return int(m_labels.size()); }
@@ -74,6 +77,7 @@ private:
     std::vector<QVariant> m_cells; // row-major, fieldCount() per row
     int m_rowCount = 0;
     int m_row = 0;
+    int m_rowsAffected = 0;
 };
 
 // An integer key from its text: the integer, or NULL for an empty or

@@ -1,0 +1,198 @@
+#include "WeighRevoke.h"
+
+#include "granary/modkit/FillGrid.h"
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::purchase {
+
+namespace {
+
+// What each mode lists, what its revocation writes and how the screen
+// explains it.
+struct RevokeMode {
+    QString listSql;
+    // One mark: the ticket's ID. A ticket that has left the listed status
+    // since the list was read (weighed on, paid, revoked on another PC) is
+    // not touched.
+    QString revokeSql;
+    QString explanation;
+};
+
+const RevokeMode kGrossMode{
+    u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,日期,ID from  b_slinfo where 状态='称毛重' order by ID"_s,
+    u"update b_slinfo set 状态='发号',毛重=0 where ID=? and 状态='称毛重'"_s,
+    u"说明：此时点击撤销，撤销到发号定价操作"_s,
+};
+
+const RevokeMode kTareMode{
+    u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s,
+    u"update b_slinfo set 状态='称毛重',皮重=0 where ID=? and 状态='称皮重'"_s,
+    u"说明：此时点击撤销，撤销到称量毛重操作"_s,
+};
+
+constexpr GridColumn kColumns[] = {
+    {u"", 5},          {u"序号", 60},    {u"收购单号", 100}, {u"姓名", 100},  {u"身份证", 150},
+    {u"电话", 120},    {u"车辆类别", 100}, {u"车牌号", 90},  {u"品种", 60},   {u"等级", 70},
+    {u"水分", 60},     {u"杂质", 60},    {u"生霉率", 70},   {u"出米率", 70}, {u"单价", 70},
+    {u"毛重", 110},    {u"皮重", 70},    {u"日期", 70},     {u"ID", 70},
+};
+constexpr int kIdColumn = 18;
+
+const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，请重新选择。"_s;
+
+QRadioButton *ModeButton(QWidget *panel, const QString &objectName, const QString &caption, int left)
+{
+    auto *button = new QRadioButton(caption, panel);
+    button->setObjectName(objectName);
+    button->setGeometry(left, 18, 100, 25);
+    return button;
+}
+
+} // namespace
+
+Tfm_weighrevoke::Tfm_weighrevoke()
+{
+    setObjectName(u"fm_weighrevoke"_s);
+    setWindowTitle(u"称重撤销"_s);
+    resize(957, 414);
+
+    g = new ui::StringGrid(this);
+    g->setObjectName(u"g"_s);
+    g->setDefaultRowHeight(20);
+
+    p_a = BottomPanel(this, u"p_a"_s, 78);
+    p_a->installEventFilter(this);
+
+    // The two share the panel, so they exclude each other.
+    rd_mz = ModeButton(p_a, u"rd_mz"_s, u"称量毛重"_s, 20);
+    rd_pz = ModeButton(p_a, u"rd_pz"_s, u"称量皮重"_s, 130);
+    rd_mz->setChecked(true);
+    bt_sc = PanelButton(p_a, u"bt_sc"_s, u"撤回"_s, 74);
+    bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 74);
+
+    lb_sm = new QLabel(kGrossMode.explanation, p_a);
+    lb_sm->setObjectName(u"lb_sm"_s);
+    lb_sm->setFixedHeight(22);
+    lb_sm->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lb_sm->setIndent(8);
+    auto *panelLayout = new QVBoxLayout(p_a);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addStretch();
+    panelLayout->addWidget(lb_sm);
+    p_aResize();
+
+    StackGridOverPanel(this, g, p_a);
+
+    // clicked, not toggled: a click on the mode already chosen lists again.
+    connect(rd_mz, &QRadioButton::clicked, this, [this] { ui::guarded([this] { rd_mzClick(); }); });
+    connect(rd_pz, &QRadioButton::clicked, this, [this] { ui::guarded([this] { rd_pzClick(); }); });
+    connect(bt_sc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_scClick(); }); });
+    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+}
+
+void Tfm_weighrevoke::FormCreate()
+{
+    LoadFormSkin(this, sDt);
+    SetGridColumns(g, kColumns);
+}
+
+void Tfm_weighrevoke::LoadOpeningData()
+{
+    RunSql(pQuery, kGrossMode.listSql, {}, true);
+    ShowList();
+}
+
+void Tfm_weighrevoke::rd_mzClick()
+{
+    RunSql(pQuery, kGrossMode.listSql, {}, true);
+    ShowList();
+    lb_sm->setText(kGrossMode.explanation);
+}
+
+void Tfm_weighrevoke::rd_pzClick()
+{
+    RunSql(pQuery, kTareMode.listSql, {}, true);
+    ShowList();
+    lb_sm->setText(kTareMode.explanation);
+}
+
+void Tfm_weighrevoke::bt_scClick()
+{
+    const QString key = g->cell(kIdColumn, g->row());
+    if (ShowMessageBox(u"确实需要撤回选中的信息吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
+        return;
+    const RevokeMode &mode = rd_mz->isChecked() ? kGrossMode : kTareMode;
+    const QVariant ticket = db::keyParam(key);
+    RunSql(pQuery, mode.revokeSql + u';' + mode.listSql, {ticket}, true);
+    // The blank row of an empty list names no ticket, so nothing can have
+    // been changed elsewhere then.
+    const bool changedElsewhere = !ticket.isNull() && pQuery.numRowsAffected() == 0;
+    ShowList();
+    if (changedElsewhere)
+        ShowMessageBox(kChangedElsewhere, ui::kFlagsOk);
+}
+
+void Tfm_weighrevoke::ShowList()
+{
+    FillGrid(pQuery, g, true);
+    // The row the button acts on is the one shown selected.
+    if (g->row() < 1)
+        g->setRow(1);
+}
+
+void Tfm_weighrevoke::bt_gbClick()
+{
+    close();
+}
+
+void Tfm_weighrevoke::p_aResize()
+{
+    const int w = p_a->width();
+    bt_sc->move(w - 220, 18);
+    bt_gb->move(w - 140, 18);
+}
+
+void Tfm_weighrevoke::FormClose()
+{
+    CloseModuleForm(this, hostSheet);
+}
+
+void Tfm_weighrevoke::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+bool Tfm_weighrevoke::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == p_a && event->type() == QEvent::Resize)
+        p_aResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace granary::purchase
+
+// The form variable; nothing reads it.
+GRANARY_MODULE_EXPORT granary::purchase::Tfm_weighrevoke *fm_weighrevoke;
+granary::purchase::Tfm_weighrevoke *fm_weighrevoke = nullptr;
+
+GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
+                                       QLineEdit *weightEdit, int operatorId)
+{
+    granary::ShowModuleForm<granary::purchase::Tfm_weighrevoke>(connection, hostSheet, weightEdit, operatorId);
+}
