@@ -1,5 +1,10 @@
 #include "OperatorFixture.h"
 
+#include "HostTestSupport.h"
+#include "LoginDialog.h"
+#include "MainWindow.h"
+
+#include <QComboBox>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -10,6 +15,7 @@ namespace {
 
 const QString kChanged = u"密码修改成功！请记住你的新密码"_s;
 const QString kWrongOld = u"你输入的旧密码不正确！请输入正确的旧密码再执行修改密码功能！"_s;
+const QString kWrongLogin = u"对不起，您输入的用户名和密码不正确，请重新输入！"_s;
 
 QLineEdit *edit(QWidget *form, const QString &name)
 {
@@ -44,6 +50,8 @@ private:
     QString storedPassword(const QString &id) { return f->operatorRow(id).value(1); }
 
 private Q_SLOTS:
+    // The host's main window opens the weighbridge port; there is none here.
+    void initTestCase() { qputenv("GRANARY_COM3", "/nonexistent/granary-test-tty"); }
     void init() { f = std::make_unique<OperatorFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -117,6 +125,51 @@ private Q_SLOTS:
         QVERIFY(!check.needsRestore);
         QVERIFY(!logsIn(u"old"_s, stored));
         QCOMPARE(storedPassword(otherId), otherBefore);
+    }
+
+    void hostLoginTakesTheNewPassword_data()
+    {
+        QTest::addColumn<bool>("storedPlain");
+        QTest::newRow("hashed before") << false;
+        QTest::newRow("plain before") << true;
+    }
+
+    void hostLoginTakesTheNewPassword()
+    {
+        QFETCH(bool, storedPlain);
+        const QString id =
+            f->addOperator(u"吴一"_s, storedPlain ? u"old"_s : MakePasswordHash(u"old"_s), u"★发号定价★"_s);
+        QWidget *form = openAs(id);
+        QVERIFY(form);
+        typeInto(form, u"et_oldpswd"_s, u"old"_s);
+        typeInto(form, u"et_newpswd"_s, u"麦子2025"_s);
+        ScreenFixture::click(form, u"bt_xg"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList{kChanged});
+
+        // The next start of the host, on the same database.
+        writeStoredConnection(f->programFolder, f->database.settings());
+        host::Tfm_main main(host::HostOptions{f->database.settings().database});
+        QCOMPARE(main.Hint, host::startup::Connected);
+        host::Tfrm_dl login(main);
+        login.show();
+        f->dialogs.clear();
+
+        const auto logIn = [&](const QString &password) {
+            login.et_yhm->setEditText(u"吴一"_s);
+            login.et_pw->setText(password);
+            login.bt_dl->click();
+        };
+        logIn(u"old"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList{kWrongLogin});
+        QCOMPARE(main.Hint, host::startup::Connected);
+        QVERIFY(login.isVisible());
+
+        f->dialogs.clear();
+        logIn(u"麦子2025"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList());
+        QCOMPARE(main.Hint, host::startup::AppRun);
+        QCOMPARE(main.Tag, id.toInt());
+        QCOMPARE(main.et_qx->text(), u"★发号定价★"_s);
     }
 
     void operatorDeletedMeanwhile()

@@ -291,8 +291,27 @@ private Q_SLOTS:
             QCOMPARE(combo(form, name)->currentText(), QString());
     }
 
+    void deletedTicketLowersTheCount_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::addColumn<QList<QStringList>>("stored");
+        // Three tickets of the day, then the second deleted. Reopened, the
+        // form counts the two left and proposes the third one's number.
+        QTest::newRow("at the next opening")
+            << true
+            << QList<QStringList>{{number(1), u"甲"_s}, {number(3), u"丙"_s}, {number(3), u"丁"_s}};
+        // Left open, it stores the number it showed; the day list read with
+        // that submit has three rows again, so the next number repeats it.
+        QTest::newRow("after the next submit")
+            << false
+            << QList<QStringList>{{number(1), u"甲"_s}, {number(3), u"丙"_s}, {number(4), u"丁"_s},
+                                  {number(4), u"戊"_s}};
+    }
+
     void deletedTicketLowersTheCount()
     {
+        QFETCH(bool, reopen);
+        QFETCH(QList<QStringList>, stored);
         QWidget *form = open();
         QVERIFY(form);
         for (const QString &seller : {u"甲"_s, u"乙"_s, u"丙"_s}) {
@@ -302,15 +321,19 @@ private Q_SLOTS:
         QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(4));
         f->execute(u"delete from b_slinfo where 姓名=?"_s, {u"乙"_s});
 
-        // Counted from the remaining rows: the next number is the third one's.
-        ScreenFixture::click(form, u"bt_gb"_s);
-        form = open();
-        QVERIFY(form);
-        QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(3));
-        fillTicket(form, u"丁"_s);
-        ScreenFixture::click(form, u"bt_bc"_s);
-        QCOMPARE(f->select(u"select 收购单号,姓名 from b_slinfo order by ID"_s),
-                 (QList<QStringList>{{number(1), u"甲"_s}, {number(3), u"丙"_s}, {number(3), u"丁"_s}}));
+        if (reopen) {
+            ScreenFixture::click(form, u"bt_gb"_s);
+            form = open();
+            QVERIFY(form);
+            QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(3));
+        }
+        // The sellers after 甲 and 丙, the two tickets left.
+        for (qsizetype i = 2; i < stored.size(); ++i) {
+            fillTicket(form, stored.at(i).at(1));
+            ScreenFixture::click(form, u"bt_bc"_s);
+        }
+        QCOMPARE(f->select(u"select 收购单号,姓名 from b_slinfo order by ID"_s), stored);
+        QCOMPARE(dayList(form)->count(), stored.size());
     }
 
     void closeRemovesTheTab()

@@ -223,6 +223,28 @@ private Q_SLOTS:
         QCOMPARE(grid(form)->cell(2, 2), u"0402009"_s);
     }
 
+    void savingATicketWeighedMeanwhileKeepsItsStatusAndWeight()
+    {
+        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        const QString id = ids().first();
+        QWidget *form = open();
+        QVERIFY(form);
+
+        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
+            // Another workstation weighs the ticket while the dialog is open.
+            f->execute(u"update b_slinfo set 状态='称毛重',毛重='5200' where ID=?"_s, {id.toInt()});
+            type(dialog, u"et_xm"_s, u"甲二"_s);
+            press(dialog, u"bt_bc"_s);
+        });
+
+        QCOMPARE(f->dialogs.texts(), QStringList{kSaved});
+        QCOMPARE(f->select(u"select 姓名,状态,毛重,日期 from b_slinfo"_s),
+                 (QList<QStringList>{{u"甲二"_s, u"称毛重"_s, u"5200"_s, day(0)}}));
+        // Weighed, it has left the list.
+        QCOMPARE(grid(form)->rowCount(), 2);
+        QCOMPARE(grid(form)->cell(2, 1), QString());
+    }
+
     void closeSavesNothing()
     {
         insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));

@@ -4,6 +4,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
@@ -31,22 +32,9 @@ constexpr int kNameColumn = 2;
 constexpr int kPermissionColumn = 3;
 constexpr int kIdColumn = 4;
 
-struct GridColumn {
-    QStringView header;
-    int width;
-};
-
 constexpr GridColumn kColumns[] = {
     {u"", 5}, {u"序号", 60}, {u"姓名", 100}, {u"权限", 900}, {u"ID", 70},
 };
-
-QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width)
-{
-    auto *button = new QPushButton(caption, panel);
-    button->setObjectName(objectName);
-    button->resize(width, 25);
-    return button;
-}
 
 } // namespace
 
@@ -125,9 +113,7 @@ Tfm_operatoredit::Tfm_operatoredit()
     g_ryxx->setObjectName(u"g_ryxx"_s);
     g_ryxx->setDefaultRowHeight(20);
 
-    p_a = new QFrame(this);
-    p_a->setObjectName(u"p_a"_s);
-    p_a->setFixedHeight(78);
+    p_a = BottomPanel(this, u"p_a"_s, 78);
     p_a->installEventFilter(this);
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
     bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
@@ -135,11 +121,7 @@ Tfm_operatoredit::Tfm_operatoredit()
     bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
     p_aResize();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(g_ryxx);
-    layout->addWidget(p_a);
+    StackGridOverPanel(this, g_ryxx, p_a);
 
     connect(bt_sx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_sxClick(); }); });
     connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
@@ -150,11 +132,7 @@ Tfm_operatoredit::Tfm_operatoredit()
 void Tfm_operatoredit::FormCreate()
 {
     LoadFormSkin(this, sDt);
-    g_ryxx->setColCount(int(std::size(kColumns)));
-    for (int col = 0; col < int(std::size(kColumns)); ++col) {
-        g_ryxx->setCell(col, 0, kColumns[col].header.toString());
-        g_ryxx->setColWidth(col, kColumns[col].width);
-    }
+    SetGridColumns(g_ryxx, kColumns);
 }
 
 void Tfm_operatoredit::LoadOpeningData()

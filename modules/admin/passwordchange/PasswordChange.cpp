@@ -19,12 +19,15 @@ namespace granary::admin {
 
 namespace {
 
-QLabel *Label(QWidget *parent, const QString &objectName, const QString &caption, int left, int top)
+// A caption from its left edge up to the edit it names, level with the edit:
+// the skin's font is larger than the one the places were laid out for.
+QLabel *Label(QWidget *parent, const QString &objectName, const QString &caption, int left,
+              const QWidget *edit)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(objectName);
-    label->move(left, top);
-    label->adjustSize();
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(left, edit->y(), edit->x() - left, edit->height());
     return label;
 }
 
@@ -33,6 +36,9 @@ QLineEdit *Edit(QWidget *parent, const QString &objectName, int left, int top, i
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setGeometry(left, top, 247, height);
+    // The skin's line is taller than these edits; held at the bottom, the
+    // line gives up its empty top instead of the descenders.
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     return edit;
 }
 
@@ -57,11 +63,11 @@ Tpasswordchangefrm::Tpasswordchangefrm()
     P->setFrameShape(QFrame::StyledPanel);
     P->resize(561, 273);
 
-    lb_user = Label(P, u"lb_user"_s, u"用户名："_s, 122, 50);
     et_user = Edit(P, u"et_user"_s, 184, 49, 20);
     et_user->setReadOnly(true);
-    lb_oldpswd = Label(P, u"lb_oldpswd"_s, u"旧密码："_s, 122, 90);
+    lb_user = Label(P, u"lb_user"_s, u"用户名："_s, 122, et_user);
     et_oldpswd = PasswordEdit(P, u"et_oldpswd"_s, 85);
+    lb_oldpswd = Label(P, u"lb_oldpswd"_s, u"旧密码："_s, 122, et_oldpswd);
 
     bv_line = new QFrame(P);
     bv_line->setObjectName(u"bv_line"_s);
@@ -69,8 +75,8 @@ Tpasswordchangefrm::Tpasswordchangefrm()
     bv_line->setFrameShadow(QFrame::Sunken);
     bv_line->setGeometry(122, 123, 309, 2);
 
-    lb_newpswd = Label(P, u"lb_newpswd"_s, u"新密码："_s, 122, 146);
     et_newpswd = PasswordEdit(P, u"et_newpswd"_s, 141);
+    lb_newpswd = Label(P, u"lb_newpswd"_s, u"新密码："_s, 122, et_newpswd);
 
     bt_xg = new QPushButton(u"修改"_s, P);
     bt_xg->setObjectName(u"bt_xg"_s);

@@ -4,6 +4,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
@@ -27,11 +28,6 @@ namespace {
 const QString kListSql =
     u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,ID from  b_slinfo where 状态='发号' order by ID"_s;
 
-struct GridColumn {
-    QStringView header;
-    int width;
-};
-
 constexpr GridColumn kColumns[] = {
     {u"", 5},        {u"序号", 60},  {u"收购单号", 100}, {u"姓名", 100},  {u"身份证", 150},
     {u"电话", 120},  {u"车辆类别", 100}, {u"车牌号", 90}, {u"品种", 60},   {u"等级", 70},
@@ -41,14 +37,6 @@ constexpr GridColumn kColumns[] = {
 constexpr int kIdColumn = 16;
 
 const QString kTicketGone = u"选中的发号定价信息已不存在，修改没有保存！"_s;
-
-QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width)
-{
-    auto *button = new QPushButton(caption, panel);
-    button->setObjectName(objectName);
-    button->resize(width, 25);
-    return button;
-}
 
 } // namespace
 
@@ -127,9 +115,7 @@ Tfm_ticketedit::Tfm_ticketedit()
     g->setObjectName(u"g"_s);
     g->setDefaultRowHeight(20);
 
-    p_a = new QFrame(this);
-    p_a->setObjectName(u"p_a"_s);
-    p_a->setFixedHeight(78);
+    p_a = BottomPanel(this, u"p_a"_s, 78);
     p_a->installEventFilter(this);
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
     bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
@@ -137,11 +123,7 @@ Tfm_ticketedit::Tfm_ticketedit()
     bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
     p_aResize();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(g);
-    layout->addWidget(p_a);
+    StackGridOverPanel(this, g, p_a);
 
     connect(bt_sx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_sxClick(); }); });
     connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
@@ -152,11 +134,7 @@ Tfm_ticketedit::Tfm_ticketedit()
 void Tfm_ticketedit::FormCreate()
 {
     LoadFormSkin(this, sDt);
-    g->setColCount(int(std::size(kColumns)));
-    for (int col = 0; col < int(std::size(kColumns)); ++col) {
-        g->setCell(col, 0, kColumns[col].header.toString());
-        g->setColWidth(col, kColumns[col].width);
-    }
+    SetGridColumns(g, kColumns);
 }
 
 void Tfm_ticketedit::LoadOpeningData()

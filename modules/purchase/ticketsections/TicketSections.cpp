@@ -41,7 +41,9 @@ public:
         const int cellLeft = column * m_cellWidth;
         const int y = kFirstRowTop + row * kRowStep;
         auto *label = new QLabel(caption, m_box);
-        label->setObjectName(u"lb_"_s + objectName.section(u'_', 1));
+        // Named after the whole control name: 等级 (cb_dj) and 单价 (et_dj)
+        // share the short one.
+        label->setObjectName(u"lb_"_s + objectName);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setGeometry(cellLeft + 8, y, kLabelWidth, kFieldHeight);
         control->setObjectName(objectName);
