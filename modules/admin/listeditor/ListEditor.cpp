@@ -181,8 +181,4 @@ bool ListEditorForm::eventFilter(QObject *watched, QEvent *event)
 GRANARY_MODULE_EXPORT granary::admin::ThisBuildForm *fm_listeditor __asm__("fm_" GRANARY_MODULE_NAME);
 granary::admin::ThisBuildForm *fm_listeditor = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::admin::ThisBuildForm>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::admin::ThisBuildForm)

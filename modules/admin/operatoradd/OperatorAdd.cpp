@@ -102,8 +102,4 @@ void Tfm_operatoradd::resizeEvent(QResizeEvent *event)
 GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoradd *fm_operatoradd;
 granary::admin::Tfm_operatoradd *fm_operatoradd = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::admin::Tfm_operatoradd>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::admin::Tfm_operatoradd)

@@ -225,8 +225,4 @@ granary::admin::Tfm_operatoredit *fm_operatoredit = nullptr;
 GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoredit_xg *fm_operatoredit_xg;
 granary::admin::Tfm_operatoredit_xg *fm_operatoredit_xg = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::admin::Tfm_operatoredit>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::admin::Tfm_operatoredit)

@@ -152,8 +152,4 @@ void Tpasswordchangefrm::resizeEvent(QResizeEvent *event)
 GRANARY_MODULE_EXPORT granary::admin::Tpasswordchangefrm *passwordchangefrm;
 granary::admin::Tpasswordchangefrm *passwordchangefrm = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::admin::Tpasswordchangefrm>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::admin::Tpasswordchangefrm)

@@ -112,8 +112,4 @@ void Tfm_settlemodes::resizeEvent(QResizeEvent *event)
 GRANARY_MODULE_EXPORT granary::admin::Tfm_settlemodes *fm_settlemodes;
 granary::admin::Tfm_settlemodes *fm_settlemodes = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::admin::Tfm_settlemodes>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::admin::Tfm_settlemodes)

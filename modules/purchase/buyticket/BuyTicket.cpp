@@ -188,8 +188,4 @@ void Tfm_buyticket::resizeEvent(QResizeEvent *event)
 GRANARY_MODULE_EXPORT granary::purchase::Tfm_buyticket *fm_buyticket;
 granary::purchase::Tfm_buyticket *fm_buyticket = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::purchase::Tfm_buyticket>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::purchase::Tfm_buyticket)

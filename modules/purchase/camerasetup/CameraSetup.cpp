@@ -306,8 +306,4 @@ void Tfm_sxtcs::closeEvent(QCloseEvent *event)
 GRANARY_MODULE_EXPORT granary::purchase::Tfm_sxtcs *fm_sxtcs;
 granary::purchase::Tfm_sxtcs *fm_sxtcs = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::purchase::Tfm_sxtcs>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::purchase::Tfm_sxtcs)

@@ -316,8 +316,4 @@ bool Tfm_buyweigh::eventFilter(QObject *watched, QEvent *event)
 GRANARY_MODULE_EXPORT granary::snapviewer::Tfm_buyweigh *fm_buyweigh;
 granary::snapviewer::Tfm_buyweigh *fm_buyweigh = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::snapviewer::Tfm_buyweigh>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::snapviewer::Tfm_buyweigh)

@@ -237,8 +237,4 @@ granary::purchase::Tfm_ticketedit *fm_ticketedit = nullptr;
 GRANARY_MODULE_EXPORT granary::purchase::Tfm_ticketedit_xg *fm_ticketedit_xg;
 granary::purchase::Tfm_ticketedit_xg *fm_ticketedit_xg = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::purchase::Tfm_ticketedit>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::purchase::Tfm_ticketedit)

@@ -191,8 +191,4 @@ bool Tfm_weighrevoke::eventFilter(QObject *watched, QEvent *event)
 GRANARY_MODULE_EXPORT granary::purchase::Tfm_weighrevoke *fm_weighrevoke;
 granary::purchase::Tfm_weighrevoke *fm_weighrevoke = nullptr;
 
-GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet,
-                                       QLineEdit *weightEdit, int operatorId)
-{
-    granary::ShowModuleForm<granary::purchase::Tfm_weighrevoke>(connection, hostSheet, weightEdit, operatorId);
-}
+GRANARY_MODULE_ENTRY(granary::purchase::Tfm_weighrevoke)

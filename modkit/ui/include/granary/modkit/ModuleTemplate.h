@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/db/Connection.h"
+#include "granary/modkit/ModuleEntry.h"
 #include "granary/db/Query.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/Skin.h"
@@ -60,11 +61,7 @@ class QLineEdit;
 //
 //   GRANARY_MODULE_EXPORT Tfm_buyticket *fm_buyticket; // nothing reads it
 //   Tfm_buyticket *fm_buyticket = nullptr;
-//   GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection,
-//       QWidget *hostSheet, QLineEdit *weightEdit, int operatorId)
-//   {
-//       granary::ShowModuleForm<Tfm_buyticket>(connection, hostSheet, weightEdit, operatorId);
-//   }
+//   GRANARY_MODULE_ENTRY(Tfm_buyticket)
 //
 // and each form:
 //
@@ -130,3 +127,11 @@ void ShowModuleForm(db::Connection *connection, QWidget *hostSheet, QLineEdit *w
 }
 
 } // namespace granary
+
+// The exported entry of a module library whose main form is Form.
+#define GRANARY_MODULE_ENTRY(Form)                                                              \
+    GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet, \
+                                           QLineEdit *weightEdit, int operatorId)                \
+    {                                                                                           \
+        granary::ShowModuleForm<Form>(connection, hostSheet, weightEdit, operatorId);           \
+    }
