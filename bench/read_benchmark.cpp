@@ -7,6 +7,8 @@
 //
 // PostgreSQL uses the server of GRANARY_TEST_PG_HOST/PORT/USER/PASSWORD.
 
+#include "BenchDatabases.h"
+
 #include "granary/db/Connection.h"
 #include "granary/db/Query.h"
 #include "granary/platform/Error.h"
@@ -14,12 +16,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,8 +28,8 @@
 
 using namespace Qt::StringLiterals;
 using granary::db::Connection;
-using granary::db::ConnectionSettings;
-using granary::db::Engine;
+
+using granary::bench::median;
 
 namespace {
 
@@ -110,12 +110,6 @@ void readDirectly(Connection &connection)
     }
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void run(const QString &name, Connection &connection, int count, int rounds)
 {
     granary::schema::createTables(connection);
@@ -143,40 +137,12 @@ void run(const QString &name, Connection &connection, int count, int rounds)
 
 void runSqlite(int count, int rounds)
 {
-    QTemporaryDir folder;
-    ConnectionSettings settings{Engine::SQLite, folder.path(), {}, {}, u"TAVK_KORB"_s};
-    QFile file(folder.filePath(u"TAVK_KORB.db"_s));
-    file.open(QIODevice::WriteOnly);
-    file.close();
-    Connection connection;
-    connection.open(settings);
-    run(u"SQLite"_s, connection, count, rounds);
+    granary::bench::withSqliteDatabase([&](Connection &connection) { run(u"SQLite"_s, connection, count, rounds); });
 }
 
 void runPostgres(int count, int rounds)
 {
-    const QString host = qEnvironmentVariable("GRANARY_TEST_PG_HOST");
-    if (host.isEmpty()) {
-        std::fprintf(stderr, "PostgreSQL: GRANARY_TEST_PG_HOST is not set (source scripts/pg-test-server.sh start)\n");
-        return;
-    }
-    ConnectionSettings server{Engine::PostgreSQL, host + u':' + qEnvironmentVariable("GRANARY_TEST_PG_PORT"),
-                              qEnvironmentVariable("GRANARY_TEST_PG_USER"),
-                              qEnvironmentVariable("GRANARY_TEST_PG_PASSWORD"), u"postgres"_s};
-    const QString name = u"tavk_korb_bench_%1"_s.arg(QCoreApplication::applicationPid());
-    Connection admin;
-    admin.open(server);
-    granary::db::Query query(&admin);
-    query.execute(u"DROP DATABASE IF EXISTS "_s + name, {}, false);
-    query.execute(u"CREATE DATABASE "_s + name + u" TEMPLATE template0 ENCODING 'UTF8'"_s, {}, false);
-    {
-        ConnectionSettings settings = server;
-        settings.database = name;
-        Connection connection;
-        connection.open(settings);
-        run(u"PostgreSQL"_s, connection, count, rounds);
-    }
-    query.execute(u"DROP DATABASE "_s + name + u" WITH (FORCE)"_s, {}, false);
+    granary::bench::withPostgresDatabase([&](Connection &connection) { run(u"PostgreSQL"_s, connection, count, rounds); });
 }
 
 } // namespace

@@ -41,4 +41,15 @@ void StackGridOverPanel(QWidget *form, QWidget *grid, QWidget *panel)
     layout->addWidget(panel);
 }
 
+void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget *bottomLeft,
+                    QWidget *bottomRight)
+{
+    const int w = (area->width() - 15) / 2;
+    const int h = (area->height() - 15) / 2;
+    topLeft->setGeometry(5, 5, w, h);
+    topRight->setGeometry(w + 10, 5, w, h);
+    bottomLeft->setGeometry(5, h + 10, w, h);
+    bottomRight->setGeometry(w + 10, h + 10, w, h);
+}
+
 } // namespace granary

@@ -3,6 +3,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
@@ -15,7 +16,6 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -31,16 +31,7 @@ constexpr ListEditorTexts kBuilds[] = {
     {"salevehicles", u"销售车号设置", u"销售车号", u"销售车辆车号参数信息保存成功！"},
 };
 
-constexpr int BuildIndex(std::string_view module)
-{
-    for (int i = 0; i < int(std::size(kBuilds)); ++i) {
-        if (module == kBuilds[i].module)
-            return i;
-    }
-    return -1;
-}
-
-constexpr int kThisBuild = BuildIndex(GRANARY_MODULE_NAME);
+constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
 static_assert(kThisBuild >= 0, "this module name has no row in the list editor's table");
 
 } // namespace

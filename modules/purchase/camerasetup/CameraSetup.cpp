@@ -5,7 +5,6 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/Subsoft.h"
-#include "granary/platform/Error.h"
 #include "granary/ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -39,15 +38,6 @@ constexpr int kAddressRole = Qt::UserRole;
 camera::CameraHandle testLogin;
 
 // The class library's text-to-integer conversion and its error.
-int TextToInteger(const QString &text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
-        throw Error(u"'"_s + text + u"' 不是有效的整数值"_s);
-    return value;
-}
-
 void LogOutTestLogin()
 {
     if (testLogin)

@@ -238,12 +238,7 @@ void Tfm_buyweigh::FormCreate()
 
 void Tfm_buyweigh::p1Resize()
 {
-    const int w = (p1->width() - 15) / 2;
-    const int h = (p1->height() - 15) / 2;
-    p_a->setGeometry(5, 5, w, h);
-    p_b->setGeometry(w + 10, 5, w, h);
-    p_c->setGeometry(5, h + 10, w, h);
-    p_d->setGeometry(w + 10, h + 10, w, h);
+    PlaceQuadrants(p1, p_a, p_b, p_c, p_d);
 }
 
 void Tfm_buyweigh::bt_tjClick()

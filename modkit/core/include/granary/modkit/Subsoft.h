@@ -66,4 +66,8 @@ QString NextTicketNumber(int n, const QDateTime &clock);
 // Characters with codes up to 32 removed at both ends.
 QString TrimControl(const QString &text);
 
+// The class library's text-to-integer conversion: throws its error for a
+// text that is not a decimal integer (the empty text included).
+int TextToInteger(const QString &text);
+
 } // namespace granary

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <span>
+#include <string_view>
 
 class QFrame;
 class QPushButton;
@@ -34,5 +36,23 @@ QFrame *BottomPanel(QWidget *form, const QString &objectName, int height);
 
 // Fills the form with the grid above and the panel docked at the bottom.
 void StackGridOverPanel(QWidget *form, QWidget *grid, QWidget *panel);
+
+// Lays four picture panels out as two rows of two inside area, 5 pixels
+// apart and from its edges.
+void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget *bottomLeft,
+                    QWidget *bottomRight);
+
+// The row of a build table (rows with a `module` name) that belongs to the
+// module being compiled, for the screens that are built once per module:
+//   constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
+template <class Row, std::size_t N>
+constexpr int BuildIndex(const Row (&builds)[N], std::string_view module)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (module == builds[i].module)
+            return int(i);
+    }
+    return -1;
+}
 
 } // namespace granary

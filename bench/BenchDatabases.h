@@ -1,0 +1,70 @@
+#pragma once
+
+#include "granary/db/Connection.h"
+#include "granary/db/Query.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+// What the timed programs share: a fresh database of each engine and the
+// median of a series of timings.
+namespace granary::bench {
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// An empty embedded database in a temporary folder, for the time of run.
+inline void withSqliteDatabase(const std::function<void(db::Connection &)> &run)
+{
+    using namespace Qt::StringLiterals;
+    QTemporaryDir folder;
+    const db::ConnectionSettings settings{db::Engine::SQLite, folder.path(), {}, {}, u"TAVK_KORB"_s};
+    QFile file(folder.filePath(u"TAVK_KORB.db"_s));
+    file.open(QIODevice::WriteOnly);
+    file.close();
+    db::Connection connection;
+    connection.open(settings);
+    run(connection);
+}
+
+// A new database on the test server that scripts/pg-test-server.sh starts,
+// dropped after run. Says so and does nothing when no server is set.
+inline void withPostgresDatabase(const std::function<void(db::Connection &)> &run)
+{
+    using namespace Qt::StringLiterals;
+    const QString host = qEnvironmentVariable("GRANARY_TEST_PG_HOST");
+    if (host.isEmpty()) {
+        std::fprintf(stderr, "PostgreSQL: GRANARY_TEST_PG_HOST is not set (source scripts/pg-test-server.sh start)\n");
+        return;
+    }
+    const db::ConnectionSettings server{db::Engine::PostgreSQL,
+                                        host + u':' + qEnvironmentVariable("GRANARY_TEST_PG_PORT"),
+                                        qEnvironmentVariable("GRANARY_TEST_PG_USER"),
+                                        qEnvironmentVariable("GRANARY_TEST_PG_PASSWORD"), u"postgres"_s};
+    const QString name = u"tavk_korb_bench_%1"_s.arg(QCoreApplication::applicationPid());
+    db::Connection admin;
+    admin.open(server);
+    db::Query query(&admin);
+    query.execute(u"DROP DATABASE IF EXISTS "_s + name, {}, false);
+    query.execute(u"CREATE DATABASE "_s + name + u" TEMPLATE template0 ENCODING 'UTF8'"_s, {}, false);
+    {
+        db::ConnectionSettings settings = server;
+        settings.database = name;
+        db::Connection connection;
+        connection.open(settings);
+        run(connection);
+    }
+    query.execute(u"DROP DATABASE "_s + name + u" WITH (FORCE)"_s, {}, false);
+}
+
+} // namespace granary::bench

@@ -1,0 +1,257 @@
+// The day picture tables of the kit: creation (also when another PC creates
+// the table in the same moment), the purchase picture row and the snapshot
+// capture, against a database of the engine under test.
+
+#include "TestDatabase.h"
+
+#include "granary/camera/CameraPanel.h"
+#include "granary/camera/Jpeg.h"
+#include "granary/db/Dialect.h"
+#include "granary/db/Query.h"
+#include "granary/modkit/DayPictures.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/platform/Error.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace granary;
+using granary::test::rows;
+using granary::test::TestDatabase;
+using Rows = QList<QStringList>;
+
+namespace {
+
+const QString kPictureColumns = u"m1,m2,m3,m4,p1,p2,p3,p4,fk"_s;
+
+} // namespace
+
+class DayPicturesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void tableNameIsTheDate();
+    void tableIsCreatedOnce();
+    void tableCreatedByAnotherPcMeanwhileCountsAsCreated();
+    void pictureRowIsAddedOnce();
+    void captureFillsTheTicketsRow_data();
+    void captureFillsTheTicketsRow();
+    void captureRecreatesAMissingTable();
+    void captureRefusesAColumnThatIsNoPictureColumn_data();
+    void captureRefusesAColumnThatIsNoPictureColumn();
+
+private:
+    bool tableExists()
+    {
+        return !rows(m_db->connection(), db::dialect::tableExistsSql(m_db->engine()), {m_day}).isEmpty();
+    }
+    QString table() const { return db::dialect::quoteName(m_day); }
+    Rows select(const QString &sql, const QVariantList &params = {}) { return rows(m_db->connection(), sql, params); }
+    void execute(const QString &sql, const QVariantList &params = {}) { RunSql(*m_query, sql, params); }
+    // The purchase rows of the ticket: SJID and which picture columns are filled.
+    Rows purchaseRows(int ticket)
+    {
+        QStringList filled;
+        for (const QString &column : kPictureColumns.split(u','))
+            filled << u"case when "_s + column + u" is null then '-' else '"_s + column + u"' end"_s;
+        return select(u"select SJID,"_s + filled.join(u',') + u" from "_s + table()
+                          + u" where CZMS='收购' and SJID=? order by ID"_s,
+                      {ticket});
+    }
+    QByteArray picture(int ticket, const QString &column)
+    {
+        db::Query query(&m_db->connection());
+        RunSql(query, u"select "_s + column + u" from "_s + table() + u" where CZMS='收购' and SJID=?"_s, {ticket},
+               true);
+        return query.eof() ? QByteArray() : query.bytes(column);
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<db::Query> m_query;
+    QString m_day;
+};
+
+void DayPicturesTest::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_query = std::make_unique<db::Query>(&m_db->connection());
+    m_day = DayPictureTableName();
+}
+
+void DayPicturesTest::cleanup()
+{
+    m_query.reset();
+    m_db.reset();
+}
+
+void DayPicturesTest::tableNameIsTheDate()
+{
+    QCOMPARE(DayPictureTableName(QDate(2026, 1, 5)), u"20260105"_s);
+    QCOMPARE(DayPictureTableName(), QDate::currentDate().toString(u"yyyyMMdd"_s));
+}
+
+void DayPicturesTest::tableIsCreatedOnce()
+{
+    QVERIFY(!tableExists());
+    EnsureDayPictureTable(*m_query);
+    QVERIFY(tableExists());
+    execute(u"insert into "_s + table() + u" (CZMS,SJID) values ('收购',7)"_s);
+
+    // Every later opening that day, on any PC, leaves it as it is.
+    EnsureDayPictureTable(*m_query);
+    QCOMPARE(select(u"select CZMS,SJID,"_s + kPictureColumns + u",ID from "_s + table()),
+             (Rows{{u"收购"_s, u"7"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"1"_s}}));
+}
+
+// Another PC has created today's table but not yet committed it when this
+// screen looks for it: the look finds nothing, the creation waits for the
+// other PC and then meets its table.
+void DayPicturesTest::tableCreatedByAnotherPcMeanwhileCountsAsCreated()
+{
+    const db::ConnectionSettings settings = m_db->settings();
+    const db::Engine engine = m_db->engine();
+    const QString day = m_day;
+    std::atomic<int> stage = 0; // 1: created, not committed; 2: committed; -1: failed
+    QString failure;
+    std::thread otherPc([&] {
+        {
+            db::Connection connection;
+            try {
+                connection.open(settings);
+            } catch (const Error &error) {
+                failure = error.text();
+                stage = -1;
+                return;
+            }
+            QSqlQuery q(connection.database());
+            if (!q.exec(engine == db::Engine::SQLite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s)
+                || !q.exec(db::dialect::createDayPictureTableSql(engine, day))) {
+                failure = q.lastError().text();
+                stage = -1;
+                return;
+            }
+            stage = 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            if (!q.exec(u"COMMIT"_s))
+                failure = q.lastError().text();
+            stage = 2;
+        }
+    });
+    QVERIFY(QTest::qWaitFor([&] { return stage != 0; }, 5000));
+    QCOMPARE(stage.load(), 1);
+
+    QString error;
+    try {
+        EnsureDayPictureTable(*m_query);
+    } catch (const Error &e) {
+        error = e.text();
+    }
+    otherPc.join();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(tableExists());
+}
+
+void DayPicturesTest::pictureRowIsAddedOnce()
+{
+    EnsureDayPictureTable(*m_query);
+    // A sales ticket with the same ID keeps its own row.
+    execute(u"insert into "_s + table() + u" (CZMS,SJID) values ('销售',12)"_s);
+
+    EnsurePictureRow(*m_query, u"12"_s);
+    EnsurePictureRow(*m_query, u"12"_s);
+    EnsurePictureRow(*m_query, u"13"_s);
+    QCOMPARE(select(u"select CZMS,SJID from "_s + table() + u" order by ID"_s),
+             (Rows{{u"销售"_s, u"12"_s}, {u"收购"_s, u"12"_s}, {u"收购"_s, u"13"_s}}));
+}
+
+void DayPicturesTest::captureFillsTheTicketsRow_data()
+{
+    QTest::addColumn<bool>("picked"); // the pick made the row before the capture
+    QTest::newRow("row made by the pick") << true;
+    QTest::newRow("no row yet") << false;
+}
+
+void DayPicturesTest::captureFillsTheTicketsRow()
+{
+    QFETCH(bool, picked);
+    QWidget window;
+    auto *panel = new camera::CameraPanel(u"摄像头通道1"_s, &window);
+    panel->setGeometry(0, 0, 352, 288);
+
+    EnsureDayPictureTable(*m_query);
+    execute(u"insert into "_s + table() + u" (CZMS,SJID,m1) values ('销售',5,?)"_s, {QByteArray("sales")});
+    if (picked)
+        EnsurePictureRow(*m_query, u"5"_s);
+
+    CaptureSnapshot(*m_query, panel, u"M1"_s, u"5"_s);
+    CaptureSnapshot(*m_query, panel, u"m2"_s, u"5"_s);
+    QCOMPARE(purchaseRows(5), (Rows{{u"5"_s, u"m1"_s, u"m2"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
+    const QImage first = camera::decodeJpeg(picture(5, u"m1"_s));
+    QCOMPARE(first.size(), QSize(352, 288));
+
+    // A later capture into the same column replaces the picture.
+    panel->resize(200, 100);
+    CaptureSnapshot(*m_query, panel, u"M1"_s, u"5"_s);
+    QCOMPARE(camera::decodeJpeg(picture(5, u"m1"_s)).size(), QSize(200, 100));
+    QCOMPARE(purchaseRows(5).size(), 1);
+
+    QCOMPARE(select(u"select SJID from "_s + table() + u" where CZMS='销售'"_s), Rows{{u"5"_s}});
+    db::Query sales(&m_db->connection());
+    RunSql(sales, u"select m1,m2 from "_s + table() + u" where CZMS='销售'"_s, {}, true);
+    QCOMPARE(sales.bytes(u"m1"_s), QByteArray("sales"));
+    QVERIFY(sales.isNull(u"m2"_s));
+}
+
+void DayPicturesTest::captureRecreatesAMissingTable()
+{
+    QWidget window;
+    auto *panel = new camera::CameraPanel(u"摄像头通道3"_s, &window);
+    panel->setGeometry(0, 0, 160, 120);
+    // The screen opened before midnight, or the table was dropped since.
+    QVERIFY(!tableExists());
+
+    CaptureSnapshot(*m_query, panel, u"P3"_s, u"9"_s);
+    QVERIFY(tableExists());
+    QCOMPARE(purchaseRows(9), (Rows{{u"9"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"p3"_s, u"-"_s, u"-"_s}}));
+    QCOMPARE(camera::decodeJpeg(picture(9, u"p3"_s)).size(), QSize(160, 120));
+
+    // The pick of a screen left open past midnight goes into the new table too.
+    execute(u"drop table "_s + table());
+    EnsurePictureRow(*m_query, u"9"_s);
+    QCOMPARE(purchaseRows(9).size(), 1);
+}
+
+void DayPicturesTest::captureRefusesAColumnThatIsNoPictureColumn_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::newRow("no such camera") << u"M5"_s;
+    QTest::newRow("another column") << u"SJID"_s;
+    QTest::newRow("statement text") << u"m1=null,m2"_s;
+    QTest::newRow("empty") << QString();
+}
+
+void DayPicturesTest::captureRefusesAColumnThatIsNoPictureColumn()
+{
+    QFETCH(QString, column);
+    QWidget window;
+    auto *panel = new camera::CameraPanel(u"摄像头通道1"_s, &window);
+    panel->setGeometry(0, 0, 64, 48);
+    EnsureDayPictureTable(*m_query);
+
+    QVERIFY_THROWS_EXCEPTION(Error, CaptureSnapshot(*m_query, panel, column, u"3"_s));
+    QCOMPARE(select(u"select count(*) from "_s + table()), Rows{{u"0"_s}});
+}
+
+QTEST_MAIN(DayPicturesTest)
+#include "DayPicturesTest.moc"
