@@ -3,6 +3,7 @@
 // authentication, plus a closed port and a listener that never answers.
 
 #include "MjpegTestServer.h"
+#include "PictureChecks.h"
 #include "RtspTestServer.h"
 
 #include "granary/camera/Camera.h"
@@ -81,23 +82,6 @@ struct PanelWindow {
     }
     CameraPanel *slot(const QString &name) { return window.findChild<CameraPanel *>(name); }
 };
-
-double luminanceVariance(const QImage &picture)
-{
-    double sum = 0;
-    double squares = 0;
-    const qsizetype count = qsizetype(picture.width()) * picture.height();
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb pixel = picture.pixel(x, y);
-            const double luma = 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel);
-            sum += luma;
-            squares += luma * luma;
-        }
-    }
-    const double mean = sum / double(count);
-    return squares / double(count) - mean * mean;
-}
 
 QList<QWidget *> visibleWindows()
 {

@@ -129,16 +129,6 @@ private:
         QVERIFY(!slotBox(form)->currentText().contains(password));
     }
 
-    // With GRANARY_SHOT_DIR set, the host window as the operator sees it.
-    void saveShot(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("GRANARY_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QVERIFY(f->host->window()->grab().save(folder + u'/' + name + u".png"_s));
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -455,7 +445,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return panel(form)->showsVideo(); }, kVideoWithinMs), "no video");
         verifyNeverShown(form, QString::fromUtf8(kCameraPassword));
         QVERIFY(f->dialogs.messages().isEmpty());
-        saveShot(u"camerasetup"_s);
+        f->saveShot(u"camerasetup"_s);
     }
 
     void wrongPasswordLeavesTheCaption()

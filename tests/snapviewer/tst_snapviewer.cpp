@@ -226,16 +226,6 @@ private:
             verifyShows(form, n, columnColour(u"m"_s + QString::number(n)));
     }
 
-    // With GRANARY_SHOT_DIR set, the host window as the operator sees it.
-    void saveShot(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("GRANARY_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QVERIFY(f->host->window()->grab().save(folder + u'/' + name + u".png"_s));
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -397,7 +387,7 @@ private Q_SLOTS:
         for (int n = 1; n <= 4; ++n)
             verifyShows(form, n, columnColour(columns.at(n - 1)));
         if (kind == u"rd_pz"_s)
-            saveShot(u"snapviewer"_s);
+            f->saveShot(u"snapviewer"_s);
     }
 
     // Pictures are looked up in the table of the ticket's issue day; a

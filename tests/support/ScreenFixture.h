@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -68,6 +69,17 @@ struct ScreenFixture {
         if (page)
             *page = sheet;
         return host->form(sheet, formName);
+    }
+
+    // With GRANARY_SHOT_DIR set, saves the host window as the operator sees
+    // it, for looking at a screen after a test has filled it.
+    void saveShot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("GRANARY_SHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QVERIFY(host->window()->grab().save(folder + u'/' + name + QStringLiteral(".png")));
     }
 
     static void click(QWidget *form, const QString &button)

@@ -4,6 +4,7 @@
 // cannot be read.
 
 #include "MjpegTestServer.h"
+#include "PictureChecks.h"
 #include "RtspTestServer.h"
 #include "WeighingFixture.h"
 
@@ -27,22 +28,6 @@ const QByteArray kUser = "admin";
 const QByteArray kPassword = "Kc7#pw";
 constexpr int kVideoWithinMs = 5000;
 
-double luminanceVariance(const QImage &picture)
-{
-    double sum = 0;
-    double squares = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb pixel = picture.pixel(x, y);
-            const double luma = 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel);
-            sum += luma;
-            squares += luma * luma;
-        }
-    }
-    const double count = double(picture.width()) * picture.height();
-    return squares / count - (sum / count) * (sum / count);
-}
-
 } // namespace
 
 class WeighingCamerasTest : public QObject {
@@ -52,16 +37,6 @@ private:
     std::unique_ptr<RtspTestServer> m_rtsp;
     std::unique_ptr<MjpegTestServer> m_mjpeg;
     std::unique_ptr<WeighingFixture> f;
-
-    // With GRANARY_SHOT_DIR set, the host window as the operator sees it.
-    void saveShot(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("GRANARY_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QVERIFY(f->host->window()->grab().save(folder + u'/' + name + u".png"_s));
-    }
 
     QString rtspAddress() const { return u"127.0.0.1"_s + QLatin1StringView(RtspTestServer::kPath); }
     void writeRtspCamera(const QString &section)
@@ -135,7 +110,7 @@ void WeighingCamerasTest::liveCamerasGiveTheSnapshots()
     f->host->weightEdit()->setText(u"008000"_s);
     QTRY_COMPARE_WITH_TIMEOUT(readOut(form), u"008000"_s, 2000);
     ScreenFixture::click(form, u"bt_cz"_s);
-    saveShot(build.module);
+    f->saveShot(build.module);
     ScreenFixture::click(form, u"bt_tj"_s);
     QCOMPARE(f->dialogs.texts(), QStringList());
 
@@ -169,7 +144,7 @@ void WeighingCamerasTest::unreadablePortEndsTheCameraStart()
     QVERIFY(!slotPanel(form, 2)->showsVideo());
     QVERIFY(!slotPanel(form, 3)->showsVideo());
     QCOMPARE(gridColumn(form, 13), QStringList{id});
-    saveShot(u"buyweighgross-slot3-without-port"_s);
+    f->saveShot(u"buyweighgross-slot3-without-port"_s);
 }
 
 QTEST_MAIN(WeighingCamerasTest)

@@ -108,16 +108,6 @@ private:
         ScreenFixture::click(form, u"bt_sc"_s);
     }
 
-    // With GRANARY_SHOT_DIR set, the host window as the operator sees it.
-    void saveShot(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("GRANARY_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QVERIFY(f->host->window()->grab().save(folder + u'/' + name + u".png"_s));
-    }
-
 private Q_SLOTS:
     void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() { f.reset(); }
@@ -465,12 +455,12 @@ private Q_SLOTS:
         QWidget *form = open();
         QVERIFY(form);
         QCOMPARE(grid(form)->rowCount(), 5);
-        saveShot(u"weighrevoke"_s);
+        f->saveShot(u"weighrevoke"_s);
         clickMode(form, u"rd_pz"_s);
         QCOMPARE(grid(form)->rowCount(), 3);
-        saveShot(u"weighrevoke-tare"_s);
+        f->saveShot(u"weighrevoke-tare"_s);
         grid(form)->horizontalScrollBar()->setValue(grid(form)->horizontalScrollBar()->maximum());
-        saveShot(u"weighrevoke-right"_s);
+        f->saveShot(u"weighrevoke-right"_s);
         QCOMPARE(f->dialogs.messages().size(), 0);
     }
 };
