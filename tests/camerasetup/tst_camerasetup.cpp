@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -158,6 +159,66 @@ private Q_SLOTS:
         QVERIFY(f->dialogs.messages().isEmpty());
         QVERIFY(!panel(form)->showsVideo());
         QCOMPARE(panel(form)->caption(), u"摄像头显示"_s);
+    }
+
+    // What the operator sees before touching anything: the video panel on the
+    // left, the side panel with its two groups, their inputs and buttons.
+    void screenShowsItsGroupsAndInputs()
+    {
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), u"摄像头设置"_s);
+        QCOMPARE(panel(form)->font().pixelSize(), 21);
+
+        auto *side = component<QWidget>(form, u"Panel2"_s);
+        QVERIFY(side);
+        QCOMPARE(side->width(), 280);
+        QCOMPARE(side->geometry().right(), form->width() - 1);
+        QCOMPARE(panel(form)->geometry().right() + 1, side->x());
+
+        QStringList groups;
+        for (const QGroupBox *group : side->findChildren<QGroupBox *>())
+            groups.append(group->title());
+        QCOMPARE(groups, (QStringList{u"新增摄像头"_s, u"编辑摄像头"_s}));
+        auto *add = side->findChildren<QGroupBox *>().first();
+        QCOMPARE(add->height(), 285);
+
+        QStringList labels;
+        for (const QLabel *label : add->findChildren<QLabel *>())
+            labels.append(label->text());
+        QCOMPARE(labels, (QStringList{u"摄像头IP："_s, u"用户名："_s, u"密码："_s, u"端口："_s, u"通道："_s}));
+        for (const QString &name : {u"et_ip"_s, u"et_us"_s, u"et_pw"_s, u"et_dk"_s})
+            QVERIFY2(edit(form, name) && add->isAncestorOf(edit(form, name)), qPrintable(name));
+        QCOMPARE(edit(form, u"et_pw"_s)->echoMode(), QLineEdit::Password);
+
+        QComboBox *slotCombo = slotBox(form);
+        QVERIFY(slotCombo->isEditable());
+        QStringList slotItems;
+        for (int i = 0; i < slotCombo->count(); ++i)
+            slotItems.append(slotCombo->itemText(i));
+        QCOMPARE(slotItems, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(slotCombo->currentText(), QString());
+
+        const struct {
+            QString name, caption;
+            bool inAddGroup;
+        } buttons[] = {{u"bt_cs"_s, u"测试"_s, true},  {u"bt_bc"_s, u"保存"_s, true}, {u"bt_gb1"_s, u"关闭"_s, true},
+                       {u"bt_sc"_s, u"删除"_s, false}, {u"bt_gb2"_s, u"关闭"_s, false}};
+        for (const auto &b : buttons) {
+            auto *button = component<QPushButton>(form, b.name);
+            QVERIFY2(button, qPrintable(b.name));
+            QCOMPARE(button->text(), b.caption);
+            QCOMPARE(button->size(), QSize(60, 25));
+            QCOMPARE(add->isAncestorOf(button), b.inAddGroup);
+        }
+        // The three buttons of the inputs stand side by side below them.
+        const QRect slotRect = slotCombo->geometry();
+        for (const QString &name : {u"bt_cs"_s, u"bt_bc"_s, u"bt_gb1"_s}) {
+            QVERIFY(component<QPushButton>(form, name)->y() > slotRect.bottom());
+            QCOMPARE(component<QPushButton>(form, name)->y(), component<QPushButton>(form, u"bt_cs"_s)->y());
+        }
+        QVERIFY(!add->isAncestorOf(list(form)));
+        QVERIFY(f->dialogs.messages().isEmpty());
     }
 
     void savesNewCamera_data()

@@ -16,6 +16,7 @@
 #include "granary/platform/IniFile.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace granary;
@@ -140,6 +144,9 @@ private Q_SLOTS:
     void organisationNameInStatusBar_data();
     void organisationNameInStatusBar();
     void missingSkinEndsBeforeAnyDialog();
+    void databaseIsAlwaysTavkKorb();
+    void weighbridgeFollowsTheStartupConnection_data();
+    void weighbridgeFollowsTheStartupConnection();
 };
 
 void HostStartupTest::initTestCase()
@@ -440,6 +447,105 @@ void HostStartupTest::missingSkinEndsBeforeAnyDialog()
     QCOMPARE(observed.loginDialogs, 0);
     QCOMPARE(responder.errors().size(), 1);
     QVERIFY2(responder.errors().constFirst().contains(u"a_skin.skn"_s), qPrintable(responder.errors().constFirst()));
+}
+
+void HostStartupTest::databaseIsAlwaysTavkKorb()
+{
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+    // Keys that would name another database if the host read any of them:
+    // on PostgreSQL the test's own database, on SQLite a file that is not there.
+    const QString other = database.engine() == db::Engine::PostgreSQL ? database.settings().database
+                                                                      : u"TAVK_KORB_OTHER"_s;
+    IniFile ini(folder.settingsFilePath());
+    for (const QString &key : {u"DATABASE"_s, u"DB"_s, u"Initial Catalog"_s})
+        ini.writeString(u"DLINFO"_s, key, other);
+
+    const Tfm_main main;
+
+    QCOMPARE(main.DatabaseName, u"TAVK_KORB"_s);
+    if (database.engine() == db::Engine::SQLite) {
+        // The test database is the file TAVK_KORB.db in the stored folder.
+        QCOMPARE(main.Hint, startup::Connected);
+        QCOMPARE(main.p_zt_a->text(), u"注册单位：测试粮库"_s);
+    } else {
+        // The server holds only the test's uniquely named database.
+        QCOMPARE(main.Hint, startup::Disconnected);
+    }
+    QVERIFY(responder.texts().isEmpty());
+}
+
+void HostStartupTest::weighbridgeFollowsTheStartupConnection_data()
+{
+    QTest::addColumn<bool>("storedConnection");
+    QTest::newRow("stored connection: port opened, polled during the login") << true;
+    QTest::newRow("connection set up in the dialog: port stays closed") << false;
+}
+
+void HostStartupTest::weighbridgeFollowsTheStartupConnection()
+{
+    QFETCH(bool, storedConnection);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    qputenv("GRANARY_COM3", ptsname(master));
+
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    const db::ConnectionSettings good = database.settings();
+    writeStoredConnection(folder, storedConnection ? good : unreachable(good));
+
+    struct AtLogin {
+        bool polling = false;
+        QString scalePanel;
+        QString organisation;
+        QString reading;
+    } atLogin;
+    Observed observed;
+    const StartupHooks hooks = hooksFor(
+        observed, database,
+        [&](Tfrm_xtsz &dialog) {
+            typeConnection(dialog, good.server, good.user, good.password);
+            dialog.bt_dl->click();
+        },
+        [&](Tfrm_dl &dialog) {
+            const Tfm_main &main = *observed.main;
+            atLogin.polling = main.tm_db->isActive();
+            atLogin.scalePanel = main.p_zt_e->text();
+            atLogin.organisation = main.p_zt_a->text();
+            // The indicator sends while the operator is still logging in.
+            const QByteArray frame = "+0012345";
+            if (::write(master, frame.constData(), size_t(frame.size())) == ssize_t(frame.size())) {
+                QDeadlineTimer deadline(storedConnection ? 3000 : 1000);
+                while (main.et_my_db->text() == u"0"_s && !deadline.hasExpired())
+                    QTest::qWait(20);
+            }
+            atLogin.reading = main.et_my_db->text();
+            dialog.bt_qx->click();
+        });
+    const std::unique_ptr<Tfm_main> main = StartHost(hooks);
+    qputenv("GRANARY_COM3", "/nonexistent/granary-test-tty");
+    ::close(master);
+
+    QVERIFY(!main);
+    QCOMPARE(observed.settingsDialogs, storedConnection ? 0 : 1);
+    QCOMPARE(observed.loginDialogs, 1);
+    if (storedConnection) {
+        QVERIFY(atLogin.polling);
+        QCOMPARE(atLogin.scalePanel, u"通信正常"_s);
+        QCOMPARE(atLogin.organisation, u"注册单位：测试粮库"_s);
+        QCOMPARE(atLogin.reading, u"001234"_s);
+    } else {
+        // The organisation name and the weighbridge wait for the next start.
+        QVERIFY(!atLogin.polling);
+        QCOMPARE(atLogin.scalePanel, u"地磅连接：正常"_s);
+        QVERIFY2(!atLogin.organisation.contains(u"测试粮库"_s), qPrintable(atLogin.organisation));
+        QCOMPARE(atLogin.reading, u"0"_s);
+    }
+    QCOMPARE(responder.texts(), storedConnection ? QStringList{} : QStringList{kSuccessNotice});
 }
 
 QTEST_MAIN(HostStartupTest)

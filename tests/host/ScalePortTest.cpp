@@ -104,6 +104,8 @@ class ScalePortTest : public QObject {
 
 private Q_SLOTS:
     void cleanup() { qunsetenv("GRANARY_COM3"); }
+    void devicePath_data();
+    void devicePath();
     void pollReadsEachPollsBytes_data();
     void pollReadsEachPollsBytes();
     void portIsSetTo1200Baud8N1Raw();
@@ -112,6 +114,26 @@ private Q_SLOTS:
     void portIsExclusive();
     void vanishedDeviceGivesNoReading();
 };
+
+void ScalePortTest::devicePath_data()
+{
+    QTest::addColumn<QVariant>("configured"); // a null variant: GRANARY_COM3 not set
+    QTest::addColumn<QString>("device");
+    QTest::newRow("COM3 by default") << QVariant() << u"/dev/ttyS2"_s;
+    QTest::newRow("set but empty") << QVariant(u""_s) << u"/dev/ttyS2"_s;
+    QTest::newRow("another device") << QVariant(u"/dev/ttyUSB0"_s) << u"/dev/ttyUSB0"_s;
+}
+
+void ScalePortTest::devicePath()
+{
+    QFETCH(QVariant, configured);
+    QFETCH(QString, device);
+    if (configured.isNull())
+        qunsetenv("GRANARY_COM3");
+    else
+        qputenv("GRANARY_COM3", QFile::encodeName(configured.toString()));
+    QCOMPARE(granary::host::scaleDevicePath(), device);
+}
 
 void ScalePortTest::pollReadsEachPollsBytes_data()
 {

@@ -9,7 +9,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
@@ -270,6 +272,67 @@ private Q_SLOTS:
         QCOMPARE(component<QWidget>(form, u"p_d"_s)->geometry(), QRect(w + 10, h + 10, w, h));
     }
 
+    // The picture panels with their captions on the left, the search panel
+    // docked at the right with its heading, grid and inputs.
+    void screenShowsPanelsAndSearch()
+    {
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), u"查阅截图"_s);
+
+        auto *searchPanel = component<QWidget>(form, u"bsSkinPanel1"_s);
+        QVERIFY(searchPanel);
+        QCOMPARE(searchPanel->width(), 297);
+        QCOMPARE(searchPanel->geometry().right(), form->width() - 1);
+        QCOMPARE(component<QWidget>(form, u"p1"_s)->geometry().right() + 1, searchPanel->x());
+
+        for (int n = 1; n <= 4; ++n) {
+            const QString panelName = u"p_"_s + QChar(u'a' + n - 1);
+            auto *slotPanel = component<QWidget>(form, panelName);
+            QVERIFY2(slotPanel, qPrintable(panelName));
+            QStringList captions;
+            for (const QLabel *label : slotPanel->findChildren<QLabel *>())
+                captions.append(label->text());
+            QCOMPARE(captions, QStringList{u"摄像头通道"_s + QString::number(n)});
+            // The image fills its panel.
+            QCOMPARE(image(form, n)->parentWidget(), slotPanel);
+            QCOMPARE(image(form, n)->geometry(), slotPanel->contentsRect());
+        }
+
+        // Heading at the top, grid in the middle, inputs at the bottom.
+        ui::StringGrid *g = grid(form);
+        auto *inputs = component<QWidget>(form, u"bsSkinPanel2"_s);
+        QVERIFY(inputs);
+        QCOMPARE(inputs->height(), 194);
+        QCOMPARE(inputs->geometry().bottom(), searchPanel->height() - 1);
+        QLabel *heading = nullptr;
+        for (QLabel *label : searchPanel->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            heading = label->text() == u"查询信息"_s ? label : heading;
+        QVERIFY(heading);
+        QVERIFY(heading->geometry().bottom() < g->y());
+        QVERIFY(g->geometry().bottom() < inputs->y());
+        QCOMPARE(g->verticalHeader()->defaultSectionSize(), 20);
+        QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
+
+        QStringList labels;
+        for (const QLabel *label : inputs->findChildren<QLabel *>())
+            labels.append(label->text());
+        QCOMPARE(labels, (QStringList{u"查询项目："_s, u"查询内容："_s}));
+        QVERIFY(fieldBox(form)->isEditable());
+        const struct {
+            QString name, caption;
+        } kinds[] = {{u"rd_mz"_s, u"毛重"_s}, {u"rd_pz"_s, u"皮重"_s}, {u"rd_fk"_s, u"付款"_s}};
+        for (const auto &kind : kinds)
+            QCOMPARE(component<QRadioButton>(form, kind.name)->text(), kind.caption);
+        QCOMPARE(component<QPushButton>(form, u"bt_tj"_s)->text(), u"查询"_s);
+        QCOMPARE(component<QPushButton>(form, u"bt_qx"_s)->text(), u"关闭"_s);
+
+        // The kinds exclude each other.
+        chooseKind(form, u"rd_fk"_s);
+        QVERIFY(!component<QRadioButton>(form, u"rd_mz"_s)->isChecked());
+        QVERIFY(!component<QRadioButton>(form, u"rd_pz"_s)->isChecked());
+    }
+
     void searchesByEachField_data()
     {
         QTest::addColumn<QString>("field");
@@ -281,11 +344,13 @@ private Q_SLOTS:
             << u"收购单号"_s << QString() << QStringList{u"张三"_s, u"李四"_s, u"张三丰"_s};
         QTest::newRow("name") << u"姓名"_s << u"张三"_s << QStringList{u"张三"_s, u"张三丰"_s};
         QTest::newRow("identity card") << u"身份证"_s << u"567X"_s << QStringList{u"李四"_s};
+        QTest::newRow("letters without regard to case") << u"身份证"_s << u"567x"_s << QStringList{u"李四"_s};
         QTest::newRow("telephone") << u"电话"_s << u"1380000"_s << QStringList{u"张三"_s, u"张三丰"_s};
         QTest::newRow("plate") << u"车牌号"_s << u"豫A"_s << QStringList{u"张三"_s, u"张三丰"_s};
         QTest::newRow("blanks trimmed") << u" 姓名 "_s << u"  李四 "_s << QStringList{u"李四"_s};
         QTest::newRow("pattern character matches") << u"车牌号"_s << u"豫A_8"_s << QStringList{u"张三丰"_s};
         QTest::newRow("quote is text") << u"姓名"_s << u"'"_s << QStringList{u"o'neil"_s};
+        QTest::newRow("backslash is text") << u"姓名"_s << u"neil\\"_s << QStringList{QString()};
         QTest::newRow("nothing found") << u"电话"_s << u"999"_s << QStringList{QString()};
     }
 
@@ -421,8 +486,8 @@ private Q_SLOTS:
             verifyEmpty(form, n);
     }
 
-    // A day without a picture table, or a row without a date, shows the
-    // error and leaves the pictures as they were.
+    // A day without a picture table, a row without a date or a damaged
+    // picture shows the error and leaves the pictures as they were.
     void unreadableDayKeepsThePictures_data()
     {
         QTest::addColumn<QString>("searchText"); // 姓名 searched for before the click; null: no search
@@ -430,6 +495,9 @@ private Q_SLOTS:
         QTest::newRow("no table for the issue day") << u"张三丰"_s << 1;
         QTest::newRow("blank row of an empty result") << u"nobody"_s << 1;
         QTest::newRow("empty rows before any search") << QString() << 2;
+        // 李四's row holds a good first picture and a cut-off third one:
+        // none of the four changes, not even the first.
+        QTest::newRow("damaged picture") << u"李四"_s << 1;
     }
 
     void unreadableDayKeepsThePictures()
@@ -438,6 +506,9 @@ private Q_SLOTS:
         QFETCH(int, row);
         createDayTable(u"20260305"_s);
         insertPictureRow(u"20260305"_s, u"收购"_s, m_ids.at(0), allPictures());
+        const QByteArray good = solidJpeg(columnColour(u"fk"_s));
+        insertPictureRow(u"20260305"_s, u"收购"_s, m_ids.at(1),
+                         {{u"m1"_s, good}, {u"m3"_s, good.left(good.size() / 2)}});
 
         QWidget *form = openAndNoteBlank();
         QVERIFY(form);

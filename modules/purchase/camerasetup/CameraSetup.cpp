@@ -37,7 +37,8 @@ constexpr int kAddressRole = Qt::UserRole;
 // the next opening. Its live view ends with the form's panel in any case.
 camera::CameraHandle testLogin;
 
-// The class library's text-to-integer conversion and its error.
+// Logging out also empties the handle, so a later test, click or delete
+// finds no login held.
 void LogOutTestLogin()
 {
     if (testLogin)

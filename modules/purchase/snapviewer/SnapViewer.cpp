@@ -52,9 +52,10 @@ const QStringList kPaymentColumns = {u"fk"_s};
 
 // A text searched for anywhere in the column; the database's own pattern
 // characters inside it keep their meaning.
-QString SearchSql(const QString &column)
+QString SearchSql(db::Engine engine, const QString &column)
 {
-    return u"select 序号,收购单号,姓名,日期,ID from b_slinfo where "_s + column + u" like ? order by ID"_s;
+    return u"select 序号,收购单号,姓名,日期,ID from b_slinfo where "_s + db::dialect::likeCondition(engine, column)
+        + u" order by ID"_s;
 }
 
 QString ContainsPattern(const QString &text)
@@ -249,7 +250,7 @@ void Tfm_buyweigh::bt_tjClick()
     if (known < 0)
         throw Error(u"'"_s + field + u"' 不是有效的查询项目"_s);
 
-    RunSql(pQuery, SearchSql(kSearchFields.at(known)), {ContainsPattern(text)}, true);
+    RunSql(pQuery, SearchSql(pQuery.connection()->engine(), kSearchFields.at(known)), {ContainsPattern(text)}, true);
     FillGrid(pQuery, g1, false);
 
     cb_xm->setCurrentIndex(-1);

@@ -18,6 +18,11 @@ QString quoteName(const QString &name);
 // Creates the picture table of one day (name "yyyymmdd") when it is missing.
 QString createDayPictureTableSql(Engine engine, const QString &day);
 
+// "<column> like ?" as the shared database matched it: letters without
+// regard to case, and no escape character, so a search text ending in a
+// backslash is just text on every engine.
+QString likeCondition(Engine engine, const QString &column);
+
 // True when the error of a failed CREATE TABLE says that the table exists
 // already (another PC created it a moment ago).
 bool isTableExistsError(const QString &engineMessage);
