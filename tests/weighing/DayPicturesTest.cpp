@@ -105,6 +105,13 @@ void DayPicturesTest::tableIsCreatedOnce()
     QVERIFY(!tableExists());
     EnsureDayPictureTable(*m_query);
     QVERIFY(tableExists());
+    // The layout, in its column order, as every screen creates it.
+    db::Query layout(&m_db->connection());
+    RunSql(layout, u"select * from "_s + table(), {}, true);
+    QStringList columns;
+    for (int field = 0; field < layout.fieldCount(); ++field)
+        columns << layout.fieldName(field).toLower();
+    QCOMPARE(columns, QString(u"czms,sjid,"_s + kPictureColumns + u",id"_s).split(u','));
     execute(u"insert into "_s + table() + u" (CZMS,SJID) values ('收购',7)"_s);
 
     // Every later opening that day, on any PC, leaves it as it is.

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void typingNeedsThePermission_data();
     void typingNeedsThePermission();
     void refreshRereadsAndClears();
+    void emptyListPicksAnEmptyTicket();
     void ticketMovedOnElsewhereIsLeftAlone_data();
     void ticketMovedOnElsewhereIsLeftAlone();
     void submitWithoutTicketChangesNoTicket_data();
@@ -230,6 +231,8 @@ void WeighingScreenTest::typingNeedsThePermission()
         f->execute(u"update a_czyh set 权限=? where ID=1"_s, {permissions});
     QWidget *form = open(grossBuild());
     QVERIFY(form);
+    // Read once per opening: a change made now counts from the next opening.
+    f->execute(u"update a_czyh set 权限=? where ID=1"_s, {granted ? u"★称量毛重★"_s : u"★手录称重★"_s});
     QLineEdit *weight = lineEdit(form, u"et_clzl"_s);
     weight->setFocus();
 
@@ -250,6 +253,14 @@ void WeighingScreenTest::typingNeedsThePermission()
     QApplication::clipboard()->setText(u"9"_s);
     QTest::keySequence(weight, QKeySequence::Paste);
     QCOMPARE(weight->text(), granted ? u"90456"_s : u"004560"_s);
+
+    // Tab is no typing: it moves on to the next control in any case.
+    weight->setFocus();
+    QTest::keyClick(weight, Qt::Key_Tab);
+    QVERIFY(weight->window()->focusWidget() != weight);
+    QTest::keyClick(weight->window()->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(weight->window()->focusWidget(), weight);
+    QCOMPARE(weight->text(), granted ? u"90456"_s : u"004560"_s);
 }
 
 void WeighingScreenTest::refreshRereadsAndClears()
@@ -267,6 +278,24 @@ void WeighingScreenTest::refreshRereadsAndClears()
     QCOMPARE(lineEdit(form, u"et_sgdh"_s)->text(), QString());
     QCOMPARE(pickedKey(form), QString());
     QCOMPARE(f->ticket(id), (QStringList{u"发号"_s, u"0"_s, u"0"_s}));
+}
+
+void WeighingScreenTest::emptyListPicksAnEmptyTicket()
+{
+    f->insertTicket(u"1218-001"_s, u"发号"_s, today(-1)); // yesterday's: not offered
+    QWidget *form = open(grossBuild());
+    QVERIFY(form);
+    QCOMPARE(grid(form)->rowCount(), 2);
+    QCOMPARE(gridColumn(form, 2), QStringList{QString()});
+
+    QVERIFY(pickTicket(form, QString()));
+    QCOMPARE(f->dialogs.texts(), QStringList());
+    QCOMPARE(lineEdit(form, u"et_sgdh"_s)->text(), QString());
+    QCOMPARE(pickedKey(form), QString());
+    // The empty key is the SJID 0 of no ticket, as in the submit without a pick.
+    QCOMPARE(f->pictureRows(u"0"_s).size(), 1);
+    QVERIFY(pickTicket(form, QString()));
+    QCOMPARE(f->select(u"select count(*) from "_s + f->dayTable()), Rows{{u"1"_s}});
 }
 
 void WeighingScreenTest::ticketMovedOnElsewhereIsLeftAlone_data()
