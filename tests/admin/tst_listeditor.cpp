@@ -1,7 +1,9 @@
 #include "AdminFixture.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLibrary>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +36,13 @@ private:
     }
 
     static QPlainTextEdit *box(QWidget *form) { return form->findChild<QPlainTextEdit *>(u"m_pz"_s); }
+
+    // Text as a keyboard delivers it (keyClicks takes ASCII only).
+    static void type(QWidget *widget, const QString &text)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(widget, &press);
+    }
 
 private Q_SLOTS:
     void init() { f = std::make_unique<AdminFixture>(); }
@@ -156,6 +165,25 @@ private Q_SLOTS:
         const QFontMetrics metrics(editor->font());
         for (const QString &part : parts)
             QVERIFY2(metrics.horizontalAdvance(part.trimmed()) <= editor->viewport()->width(), qPrintable(part));
+    }
+
+    // Typed as the operator types: Enter and Shift+Enter both start a new
+    // line of the box, and each line is a value.
+    void typedLinesAreSaved()
+    {
+        QWidget *form = open(u"grainvarieties"_s);
+        QVERIFY(form);
+        QPlainTextEdit *editor = box(form);
+        editor->setFocus();
+        type(editor, u"小麦"_s);
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        type(editor, u"玉米"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(editor, Qt::Key_Return);
+        type(editor, u" 大豆"_s);
+        AdminFixture::click(form, u"bt_bc"_s);
+
+        QCOMPARE(f->item(u"粮食品种"_s), std::optional<QString>(u"/小麦/玉米/ 大豆/"_s));
     }
 
     void eachBuildOpensItsOwnList_data()

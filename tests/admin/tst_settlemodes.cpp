@@ -1,7 +1,10 @@
 #include "AdminFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 using namespace granary;
@@ -73,6 +76,44 @@ private Q_SLOTS:
         QCOMPARE(box(again)->count(), 2);
         QCOMPARE(box(again)->itemText(0), u"去尾法"_s);
         QCOMPARE(box(again)->itemText(1), u"四舍五入法"_s);
+    }
+
+    // Typed as the operator types: the start of an offered method is
+    // completed from the items; other text stays as typed.
+    void typedTextIsCompletedFromTheItems_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("start of an item") << u"四"_s << u"四舍五入法"_s;
+        QTest::newRow("other item") << u"去尾"_s << u"去尾法"_s;
+        QTest::newRow("no item starts so") << u"按吨"_s << u"按吨"_s;
+    }
+
+    void typedTextIsCompletedFromTheItems()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+
+        QWidget *form = open();
+        QVERIFY(form);
+        QLineEdit *edit = box(form)->lineEdit();
+        QVERIFY(edit);
+        QWidget *window = form->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        edit->setFocus();
+        QVERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        for (const QChar c : typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+        AdminFixture::click(form, u"bt_bc"_s);
+
+        QCOMPARE(f->item(u"结算方式"_s), std::optional<QString>(stored));
     }
 
     void missingRowSavesNothingButNotifies()

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void referenceListsAppend();
     void settingsContentIsNeverNull();
     void keysAreAssignedByTheDatabase();
+    void keyOfADeletedRowIsNotGivenAgain_data();
+    void keyOfADeletedRowIsNotGivenAgain();
     void runningNumberStaysNull();
     void reconciliationAmounts();
     void permissionKeys();
@@ -130,6 +132,43 @@ void tst_Schema::keysAreAssignedByTheDatabase()
              Rows({{u"0105-001"_s, u"1"_s}, {u"0105-002"_s, u"2"_s}}));
     QCOMPARE(rows(db.connection(), u"select id from a_sxt"_s), Rows{{u"1"_s}});
     QCOMPARE(rows(db.connection(), u"select ID from a_czyh where 姓名 = '李四'"_s), Rows{{u"2"_s}});
+}
+
+void tst_Schema::keyOfADeletedRowIsNotGivenAgain_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column"); // a column to insert the row by
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("firstKey"); // of the seeded rows' successor
+    QTest::newRow("a_czyh") << u"a_czyh"_s << u"姓名"_s << u"ID"_s << u"2"_s;
+    QTest::newRow("a_sxt") << u"a_sxt"_s << u"IP地址"_s << u"id"_s << u"1"_s;
+    QTest::newRow("b_slinfo") << u"b_slinfo"_s << u"收购单号"_s << u"ID"_s << u"1"_s;
+    QTest::newRow("c_slingo") << u"c_slingo"_s << u"收购单号"_s << u"ID"_s << u"1"_s;
+    QTest::newRow("b_fkinfo") << u"b_fkinfo"_s << u"付款人"_s << u"ID"_s << u"1"_s;
+    QTest::newRow("d_fkinfo") << u"d_fkinfo"_s << u"发款人"_s << u"ID"_s << u"1"_s;
+}
+
+// A screen that still holds the key of a deleted row (a stale list on another
+// PC, the operator ID of a deleted operator who is still logged in) must not
+// reach a row inserted later.
+void tst_Schema::keyOfADeletedRowIsNotGivenAgain()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, key);
+    QFETCH(QString, firstKey);
+
+    TestDatabase db;
+    Query query(&db.connection());
+    const QString insert = u"insert into "_s + table + u"("_s + column + u") values (?)"_s;
+    query.execute(insert, {u"甲"_s}, false);
+    query.execute(u"delete from "_s + table + u" where "_s + key + u" = ?"_s, {firstKey}, false);
+    query.execute(insert, {u"乙"_s}, false);
+    const QString next = QString::number(firstKey.toInt() + 1);
+    QCOMPARE(rows(db.connection(), u"select "_s + column + u", "_s + key + u" from "_s + table + u" where "_s + key
+                                       + u" >= ?"_s,
+                  {firstKey}),
+             Rows({{u"乙"_s, next}}));
 }
 
 void tst_Schema::runningNumberStaysNull()

@@ -9,13 +9,18 @@
 -- texts that are not dates and a trigger keeps the canonical text
 -- ("yyyy-mm-dd" at midnight, else "yyyy-mm-dd hh:mm:ss"), as a timestamp
 -- column shows it. 序号 is never written and stays NULL.
+--
+-- Keys are AUTOINCREMENT: a plain rowid key hands the highest key out again
+-- once its row is deleted, and a screen still holding the old key (a stale
+-- list, the ID of an operator deleted while logged in) would then act on the
+-- new row. An identity never gives a key twice.
 
 CREATE TABLE a_czyh (
     序号 INTEGER,
     姓名 TEXT,
     密码 TEXT,
     权限 TEXT,
-    ID INTEGER PRIMARY KEY
+    ID INTEGER PRIMARY KEY AUTOINCREMENT
 ) STRICT;
 
 CREATE TABLE a_zcxx (
@@ -34,7 +39,7 @@ CREATE TABLE a_sxt (
     密码 TEXT,
     端口 TEXT,
     通道 TEXT,
-    id INTEGER PRIMARY KEY
+    id INTEGER PRIMARY KEY AUTOINCREMENT
 ) STRICT;
 
 CREATE TABLE b_slinfo (
@@ -59,7 +64,7 @@ CREATE TABLE b_slinfo (
     应付金额 REAL,
     实付金额 REAL,
     序号 INTEGER,
-    ID INTEGER PRIMARY KEY
+    ID INTEGER PRIMARY KEY AUTOINCREMENT
 ) STRICT;
 
 CREATE TRIGGER b_slinfo_日期_inserted AFTER INSERT ON b_slinfo
@@ -91,7 +96,7 @@ CREATE TABLE c_slingo (
     客户净重 REAL,
     总价 REAL,
     序号 INTEGER,
-    ID INTEGER PRIMARY KEY
+    ID INTEGER PRIMARY KEY AUTOINCREMENT
 ) STRICT;
 
 CREATE TRIGGER c_slingo_销售日期_inserted AFTER INSERT ON c_slingo
@@ -114,7 +119,7 @@ CREATE TABLE b_fkinfo (
     备注 TEXT,
     FKID INTEGER,
     序号 INTEGER,
-    ID INTEGER PRIMARY KEY
+    ID INTEGER PRIMARY KEY AUTOINCREMENT
 ) STRICT;
 
 CREATE TRIGGER b_fkinfo_付款日期_inserted AFTER INSERT ON b_fkinfo
@@ -136,7 +141,7 @@ CREATE TABLE d_fkinfo (
     日期 TEXT COLLATE granary_datetime CHECK (日期 IS NULL OR granary_datetime(日期) IS NOT NULL),
     标识 TEXT,
     序号 INTEGER,
-    ID INTEGER PRIMARY KEY
+    ID INTEGER PRIMARY KEY AUTOINCREMENT
 ) STRICT;
 
 CREATE TRIGGER d_fkinfo_日期_inserted AFTER INSERT ON d_fkinfo
