@@ -181,6 +181,9 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::keyClick(editor, Qt::Key_Return);
         type(editor, u" 大豆"_s);
+        // Tab leaves the box for the buttons instead of typing a tab.
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(!editor->toPlainText().contains(u'\t'));
         AdminFixture::click(form, u"bt_bc"_s);
 
         QCOMPARE(f->item(u"粮食品种"_s), std::optional<QString>(u"/小麦/玉米/ 大豆/"_s));

@@ -63,6 +63,9 @@ ListEditorForm::ListEditorForm(const ListEditorTexts &texts)
     m_pz->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_pz->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pz->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A text box of the system's forms moves on with Tab; a tab inside a
+    // value would only split it when the list is read.
+    m_pz->setTabChangesFocus(true);
 
     P = new QFrame(this);
     P->setObjectName(u"P"_s);
