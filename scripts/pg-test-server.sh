@@ -12,10 +12,12 @@ pg_bin() {
   echo "$dir"
 }
 
+# Below the kernel's ephemeral range (32768 and up), so that an outgoing
+# connection cannot be holding the port by the time the server binds it.
 free_port() {
   local p
   for _ in $(seq 1 50); do
-    p=$(( 20000 + RANDOM % 40000 ))
+    p=$(( 20000 + RANDOM % 12000 ))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return 0; fi
   done
   echo 55432
@@ -25,7 +27,6 @@ start_server() {
   local bin dir port runas=()
   bin=$(pg_bin) || return 1
   dir=$(mktemp -d /tmp/granary-pg.XXXXXX)
-  port=$(free_port)
   local password=granary-test
   echo "$password" > "$dir/pwfile"
   # The server refuses to run as root; the postgres account of Debian's
@@ -37,9 +38,18 @@ start_server() {
   "${runas[@]}" "$bin/initdb" -D "$dir/data" -U granary --pwfile="$dir/pwfile" \
       --auth=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || {
     cat "$dir/initdb.log" >&2; return 1; }
-  "${runas[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-h 127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
-      start >/dev/null || { cat "$dir/server.log" >&2; return 1; }
+  # Another program may still take the port between the check and the bind:
+  # try a few ports before giving up.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    port=$(free_port)
+    if "${runas[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "-h 127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+        start >/dev/null; then
+      break
+    fi
+    [ "$attempt" = 5 ] && { cat "$dir/server.log" >&2; return 1; }
+  done
   export GRANARY_TEST_PG_DIR="$dir"
   export GRANARY_TEST_PG_HOST=127.0.0.1
   export GRANARY_TEST_PG_PORT="$port"
