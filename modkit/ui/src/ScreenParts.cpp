@@ -1,10 +1,42 @@
 #include "granary/modkit/ScreenParts.h"
 
+#include "granary/modkit/FillGrid.h"
+
+#include <QEvent>
 #include <QFrame>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace granary {
+
+namespace {
+
+class ResizeWatcher final : public QObject {
+public:
+    ResizeWatcher(QWidget *watched, std::function<void()> handler)
+        : QObject(watched), m_handler(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+} // namespace
+
+void OnResize(QWidget *watched, std::function<void()> handler)
+{
+    new ResizeWatcher(watched, std::move(handler));
+}
 
 void SetGridColumns(ui::StringGrid *grid, std::span<const GridColumn> columns, bool withHeaders)
 {
@@ -14,6 +46,13 @@ void SetGridColumns(ui::StringGrid *grid, std::span<const GridColumn> columns, b
         if (withHeaders)
             grid->setCell(col, 0, columns[col].header.toString());
     }
+}
+
+void FillListGrid(db::Query &query, ui::StringGrid *grid)
+{
+    FillGrid(query, grid, true);
+    if (grid->row() < 1)
+        grid->setRow(1);
 }
 
 QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width)

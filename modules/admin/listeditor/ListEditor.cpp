@@ -71,7 +71,7 @@ ListEditorForm::ListEditorForm(const ListEditorTexts &texts)
     P->setObjectName(u"P"_s);
     P->setFrameShape(QFrame::StyledPanel);
     P->setFixedHeight(80);
-    P->installEventFilter(this);
+    OnResize(P, [this] { PResize(); });
 
     bt_bc = new QPushButton(u"保存"_s, P);
     bt_bc->setObjectName(u"bt_bc"_s);
@@ -160,13 +160,6 @@ void ListEditorForm::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
-}
-
-bool ListEditorForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == P && event->type() == QEvent::Resize)
-        PResize();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace granary::admin

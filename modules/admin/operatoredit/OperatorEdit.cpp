@@ -1,6 +1,5 @@
 #include "OperatorEdit.h"
 
-#include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -114,7 +113,7 @@ Tfm_operatoredit::Tfm_operatoredit()
     g_ryxx->setDefaultRowHeight(20);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
-    p_a->installEventFilter(this);
+    OnResize(p_a, [this] { p_aResize(); });
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
     bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
     bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
@@ -143,15 +142,7 @@ void Tfm_operatoredit::LoadOpeningData()
 void Tfm_operatoredit::bt_sxClick()
 {
     RunSql(pQuery, kListSql, {}, true);
-    ShowList();
-}
-
-void Tfm_operatoredit::ShowList()
-{
-    FillGrid(pQuery, g_ryxx, true);
-    // The row the buttons act on is the one shown selected.
-    if (g_ryxx->row() < 1)
-        g_ryxx->setRow(1);
+    FillListGrid(pQuery, g_ryxx);
 }
 
 void Tfm_operatoredit::bt_xgClick()
@@ -182,7 +173,7 @@ void Tfm_operatoredit::bt_scClick()
         != ui::kIdYes)
         return;
     RunSql(pQuery, u"delete from a_czyh where ID=?;"_s + kListSql, {db::keyParam(key)}, true);
-    ShowList();
+    FillListGrid(pQuery, g_ryxx);
 }
 
 void Tfm_operatoredit::bt_gbClick()
@@ -208,13 +199,6 @@ void Tfm_operatoredit::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
-}
-
-bool Tfm_operatoredit::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == p_a && event->type() == QEvent::Resize)
-        p_aResize();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace granary::admin

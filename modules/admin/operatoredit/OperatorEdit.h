@@ -68,10 +68,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void ShowList();
 };
 
 } // namespace granary::admin

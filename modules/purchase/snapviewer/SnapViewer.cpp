@@ -156,7 +156,7 @@ void Tfm_buyweigh::BuildPictures()
         *slot.panel = panel;
         *slot.image = image;
     }
-    p1->installEventFilter(this);
+    OnResize(p1, [this] { p1Resize(); });
     p1Resize();
 }
 
@@ -297,13 +297,6 @@ void Tfm_buyweigh::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
-}
-
-bool Tfm_buyweigh::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == p1 && event->type() == QEvent::Resize)
-        p1Resize();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace granary::snapviewer

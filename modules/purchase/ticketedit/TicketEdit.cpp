@@ -1,6 +1,5 @@
 #include "TicketEdit.h"
 
-#include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -116,7 +115,7 @@ Tfm_ticketedit::Tfm_ticketedit()
     g->setDefaultRowHeight(20);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
-    p_a->installEventFilter(this);
+    OnResize(p_a, [this] { p_aResize(); });
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
     bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
     bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
@@ -145,15 +144,7 @@ void Tfm_ticketedit::LoadOpeningData()
 void Tfm_ticketedit::bt_sxClick()
 {
     RunSql(pQuery, kListSql, {}, true);
-    ShowList();
-}
-
-void Tfm_ticketedit::ShowList()
-{
-    FillGrid(pQuery, g, true);
-    // The row the buttons act on is the one shown selected.
-    if (g->row() < 1)
-        g->setRow(1);
+    FillListGrid(pQuery, g);
 }
 
 void Tfm_ticketedit::bt_scClick()
@@ -163,7 +154,7 @@ void Tfm_ticketedit::bt_scClick()
         != ui::kIdYes)
         return;
     RunSql(pQuery, u"delete from b_slinfo where ID=?;"_s + kListSql, {db::keyParam(key)}, true);
-    ShowList();
+    FillListGrid(pQuery, g);
 }
 
 void Tfm_ticketedit::bt_xgClick()
@@ -220,13 +211,6 @@ void Tfm_ticketedit::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
-}
-
-bool Tfm_ticketedit::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == p_a && event->type() == QEvent::Resize)
-        p_aResize();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace granary::purchase

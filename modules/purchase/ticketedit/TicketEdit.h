@@ -67,11 +67,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    // The list just read on pQuery into the grid.
-    void ShowList();
 };
 
 } // namespace granary::purchase

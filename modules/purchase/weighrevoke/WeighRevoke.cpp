@@ -1,6 +1,5 @@
 #include "WeighRevoke.h"
 
-#include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -76,7 +75,7 @@ Tfm_weighrevoke::Tfm_weighrevoke()
     g->setDefaultRowHeight(20);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
-    p_a->installEventFilter(this);
+    OnResize(p_a, [this] { p_aResize(); });
 
     // The two share the panel, so they exclude each other.
     rd_mz = ModeButton(p_a, u"rd_mz"_s, u"称量毛重"_s, 20);
@@ -114,20 +113,20 @@ void Tfm_weighrevoke::FormCreate()
 void Tfm_weighrevoke::LoadOpeningData()
 {
     RunSql(pQuery, kGrossMode.listSql, {}, true);
-    ShowList();
+    FillListGrid(pQuery, g);
 }
 
 void Tfm_weighrevoke::rd_mzClick()
 {
     RunSql(pQuery, kGrossMode.listSql, {}, true);
-    ShowList();
+    FillListGrid(pQuery, g);
     lb_sm->setText(kGrossMode.explanation);
 }
 
 void Tfm_weighrevoke::rd_pzClick()
 {
     RunSql(pQuery, kTareMode.listSql, {}, true);
-    ShowList();
+    FillListGrid(pQuery, g);
     lb_sm->setText(kTareMode.explanation);
 }
 
@@ -142,17 +141,9 @@ void Tfm_weighrevoke::bt_scClick()
     // The blank row of an empty list names no ticket, so nothing can have
     // been changed elsewhere then.
     const bool changedElsewhere = !ticket.isNull() && pQuery.numRowsAffected() == 0;
-    ShowList();
+    FillListGrid(pQuery, g);
     if (changedElsewhere)
         ShowMessageBox(kChangedElsewhere, ui::kFlagsOk);
-}
-
-void Tfm_weighrevoke::ShowList()
-{
-    FillGrid(pQuery, g, true);
-    // The row the button acts on is the one shown selected.
-    if (g->row() < 1)
-        g->setRow(1);
 }
 
 void Tfm_weighrevoke::bt_gbClick()
@@ -176,13 +167,6 @@ void Tfm_weighrevoke::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
-}
-
-bool Tfm_weighrevoke::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == p_a && event->type() == QEvent::Resize)
-        p_aResize();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace granary::purchase

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "granary/db/Query.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -27,6 +29,11 @@ struct GridColumn {
 // the header texts into row 0.
 void SetGridColumns(ui::StringGrid *grid, std::span<const GridColumn> columns, bool withHeaders = true);
 
+// Fills a list screen's grid, header included, with the list just read on
+// the query and keeps a row selected: the screen's buttons act on the row
+// shown selected.
+void FillListGrid(db::Query &query, ui::StringGrid *grid);
+
 // A button of a screen panel: objectName, caption, width × 25 pixels, placed
 // by the screen.
 QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width);
@@ -36,6 +43,10 @@ QFrame *BottomPanel(QWidget *form, const QString &objectName, int height);
 
 // Fills the form with the grid above and the panel docked at the bottom.
 void StackGridOverPanel(QWidget *form, QWidget *grid, QWidget *panel);
+
+// Runs handler each time watched changes its size: a panel's resize handler
+// that keeps its buttons at their places from the right edge.
+void OnResize(QWidget *watched, std::function<void()> handler);
 
 // Lays four picture panels out as two rows of two inside area, 5 pixels
 // apart and from its edges.
