@@ -330,6 +330,23 @@ private Q_SLOTS:
         verifyProtected(cameras.at(0).password, u"zzz"_s);
     }
 
+    // Moving through the list with the keyboard works on the camera shown
+    // selected, as a click does.
+    void arrowKeysActAsClicks()
+    {
+        insertCamera({u"192.168.1.20"_s, u"east"_s, ProtectIniValue(u"e1"_s), u"554"_s, u"1"_s});
+        insertCamera({u"192.168.1.21"_s, u"west"_s, ProtectIniValue(u"w2"_s), u"555"_s, u"2"_s});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        clickItem(form, 0);
+        QTest::keyClick(list(form), Qt::Key_Down);
+        QCOMPARE(inputs(form), (QStringList{u"192.168.1.21"_s, u"west"_s, u"w2"_s, u"555"_s, u"2"_s}));
+        QTest::keyClick(list(form), Qt::Key_Up);
+        QCOMPARE(inputs(form), (QStringList{u"192.168.1.20"_s, u"east"_s, u"e1"_s, u"554"_s, u"1"_s}));
+        QVERIFY(f->dialogs.messages().isEmpty());
+    }
+
     void deleteRemovesTheSelectedCamera()
     {
         insertCamera({u"192.168.1.1"_s, u"a"_s, ProtectIniValue(u"1"_s), u"554"_s, u"1"_s});

@@ -87,7 +87,7 @@ Tfm_sxtcs::Tfm_sxtcs()
     connect(bt_cs, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_csClick(); }); });
     connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
     connect(bt_gb1, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gb1Click(); }); });
-    connect(l_sxt, &QListWidget::itemClicked, this, [this] { ui::guarded([this] { l_sxtListBoxClick(); }); });
+    connect(l_sxt, &ui::ListBox::clicked, this, [this] { ui::guarded([this] { l_sxtListBoxClick(); }); });
     connect(bt_sc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_scClick(); }); });
     connect(bt_gb2, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gb2Click(); }); });
 }
@@ -150,9 +150,8 @@ void Tfm_sxtcs::BuildList()
     gb_bj = new QGroupBox(u"编辑摄像头"_s, Panel2);
     gb_bj->setObjectName(u"gb_bj"_s);
 
-    l_sxt = new QListWidget(gb_bj);
+    l_sxt = new ui::ListBox(gb_bj);
     l_sxt->setObjectName(u"l_sxt"_s);
-    l_sxt->setSelectionMode(QAbstractItemView::SingleSelection);
 
     bt_sc = SmallButton(gb_bj, u"bt_sc"_s, u"删除"_s);
     bt_gb2 = SmallButton(gb_bj, u"bt_gb2"_s, u"关闭"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/db/Query.h"
+#include "granary/ui/ListBox.h"
 #include "granary/ui/Skin.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
@@ -55,7 +55,7 @@ public:
     QPushButton *bt_bc;
     QPushButton *bt_gb1;
     QGroupBox *gb_bj; // "编辑摄像头"
-    QListWidget *l_sxt;
+    ui::ListBox *l_sxt;
     QPushButton *bt_sc;
     QPushButton *bt_gb2;
 
