@@ -24,21 +24,6 @@ QListWidget *keys(QWidget *form)
     return component<QListWidget>(form, u"chbx_qx"_s);
 }
 
-void typeInto(QWidget *form, const QString &name, const QString &text)
-{
-    QLineEdit *line = edit(form, name);
-    if (!line)
-        return;
-    line->clear();
-    typeText(line, text);
-}
-
-void press(QWidget *form, const QString &button)
-{
-    if (auto *widget = form->findChild<QPushButton *>(button))
-        QTest::mouseClick(widget, Qt::LeftButton);
-}
-
 QStringList gridRow(const ui::StringGrid *grid, int row)
 {
     QStringList cells;
@@ -103,8 +88,8 @@ private Q_SLOTS:
         QCOMPARE(itemTexts(keys(form)), kKeys);
 
         toggle(keys(form), tickedRows);
-        typeInto(form, u"et_xm"_s, u"zhao"_s);
-        typeInto(form, u"et_pw"_s, u"pw123"_s);
+        retype(form, u"et_xm"_s, u"zhao"_s);
+        retype(form, u"et_pw"_s, u"pw123"_s);
         press(form, u"bt_xg"_s);
 
         const QStringList stored = f->operatorRow(f->idOf(u"zhao"_s));
@@ -118,8 +103,8 @@ private Q_SLOTS:
         QVERIFY(form);
         QCOMPARE(edit(form, u"et_pw"_s)->echoMode(), QLineEdit::Password);
         toggle(keys(form), {0});
-        typeInto(form, u"et_xm"_s, u"赵六"_s);
-        typeInto(form, u"et_pw"_s, u"pw123"_s);
+        retype(form, u"et_xm"_s, u"赵六"_s);
+        retype(form, u"et_pw"_s, u"pw123"_s);
         press(form, u"bt_xg"_s);
 
         QCOMPARE(f->dialogs.messages().size(), 0);
@@ -149,8 +134,8 @@ private Q_SLOTS:
         QWidget *form = openAdd();
         QVERIFY(form);
         toggle(keys(form), {1, 2});
-        typeInto(form, u"et_xm"_s, typed);
-        typeInto(form, u"et_pw"_s, u"other"_s);
+        retype(form, u"et_xm"_s, typed);
+        retype(form, u"et_pw"_s, u"other"_s);
         press(form, u"bt_xg"_s);
 
         QCOMPARE(f->dialogs.texts(), QStringList{kExistsOnAdd});
@@ -164,8 +149,8 @@ private Q_SLOTS:
     {
         QWidget *form = openAdd();
         QVERIFY(form);
-        typeInto(form, u"et_xm"_s, u"  钱七 "_s);
-        typeInto(form, u"et_pw"_s, u"  secret "_s);
+        retype(form, u"et_xm"_s, u"  钱七 "_s);
+        retype(form, u"et_pw"_s, u"  secret "_s);
         press(form, u"bt_xg"_s);
 
         const QStringList stored = f->operatorRow(f->idOf(u"钱七"_s));
@@ -291,8 +276,8 @@ private Q_SLOTS:
         pick(form, id);
 
         runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
-            typeInto(d, u"et_xm"_s, name);
-            typeInto(d, u"et_pw"_s, password);
+            retype(d, u"et_xm"_s, name);
+            retype(d, u"et_pw"_s, password);
             toggle(keys(d), {0, 2, 5});
             press(d, u"bt_xg"_s);
         });
@@ -322,8 +307,8 @@ private Q_SLOTS:
 
         bool closed = false;
         runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
-            typeInto(d, u"et_xm"_s, u"admin "_s);
-            typeInto(d, u"et_pw"_s, u"neu"_s);
+            retype(d, u"et_xm"_s, u"admin "_s);
+            retype(d, u"et_pw"_s, u"neu"_s);
             toggle(keys(d), {6});
             // Another workstation adds an operator meanwhile.
             f->addOperator(u"周十"_s, QString(), u"★"_s);
@@ -346,8 +331,8 @@ private Q_SLOTS:
         QVERIFY(form);
         pick(form, id);
         runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
-            typeInto(d, u"et_xm"_s, u"改名"_s);
-            typeInto(d, u"et_pw"_s, u"neu"_s);
+            retype(d, u"et_xm"_s, u"改名"_s);
+            retype(d, u"et_pw"_s, u"neu"_s);
             press(d, u"bt_qx"_s);
         });
         QCOMPARE(f->dialogs.messages().size(), 0);
@@ -394,8 +379,8 @@ private Q_SLOTS:
         const QString dialog = runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
             name = edit(d, u"et_xm"_s)->text();
             tickedKeys = ticked(keys(d));
-            typeInto(d, u"et_xm"_s, u"新人"_s);
-            typeInto(d, u"et_pw"_s, u"pw"_s);
+            retype(d, u"et_xm"_s, u"新人"_s);
+            retype(d, u"et_pw"_s, u"pw"_s);
             press(d, u"bt_xg"_s);
         });
         QCOMPARE(dialog, u"fm_operatoredit_xg"_s);

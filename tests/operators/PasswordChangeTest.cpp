@@ -22,15 +22,6 @@ QLineEdit *edit(QWidget *form, const QString &name)
     return component<QLineEdit>(form, name);
 }
 
-void typeInto(QWidget *form, const QString &name, const QString &text)
-{
-    QLineEdit *line = edit(form, name);
-    if (!line)
-        return;
-    line->clear();
-    typeText(line, text);
-}
-
 } // namespace
 
 class PasswordChangeTest : public QObject {
@@ -75,8 +66,8 @@ private Q_SLOTS:
         QPointer<QWidget> page;
         QWidget *form = openAs(id, &page);
         QVERIFY(form);
-        typeInto(form, u"et_oldpswd"_s, u"olt"_s);
-        typeInto(form, u"et_newpswd"_s, u"neu"_s);
+        retype(form, u"et_oldpswd"_s, u"olt"_s);
+        retype(form, u"et_newpswd"_s, u"neu"_s);
         ScreenFixture::click(form, u"bt_xg"_s);
 
         QCOMPARE(f->dialogs.texts(), QStringList{kWrongOld});
@@ -111,8 +102,8 @@ private Q_SLOTS:
         QPointer<QWidget> page;
         QWidget *form = openAs(id, &page);
         QVERIFY(form);
-        typeInto(form, u"et_oldpswd"_s, typedOld);
-        typeInto(form, u"et_newpswd"_s, typedNew);
+        retype(form, u"et_oldpswd"_s, typedOld);
+        retype(form, u"et_newpswd"_s, typedNew);
         ScreenFixture::click(form, u"bt_xg"_s);
 
         QCOMPARE(f->dialogs.texts(), QStringList{kChanged});
@@ -141,8 +132,8 @@ private Q_SLOTS:
             f->addOperator(u"吴一"_s, storedPlain ? u"old"_s : MakePasswordHash(u"old"_s), u"★发号定价★"_s);
         QWidget *form = openAs(id);
         QVERIFY(form);
-        typeInto(form, u"et_oldpswd"_s, u"old"_s);
-        typeInto(form, u"et_newpswd"_s, u"麦子2025"_s);
+        retype(form, u"et_oldpswd"_s, u"old"_s);
+        retype(form, u"et_newpswd"_s, u"麦子2025"_s);
         ScreenFixture::click(form, u"bt_xg"_s);
         QCOMPARE(f->dialogs.texts(), QStringList{kChanged});
 
@@ -179,8 +170,8 @@ private Q_SLOTS:
         QWidget *form = openAs(id, &page);
         QVERIFY(form);
         f->execute(u"delete from a_czyh where ID=?"_s, {id.toInt()});
-        typeInto(form, u"et_oldpswd"_s, u"old"_s);
-        typeInto(form, u"et_newpswd"_s, u"neu"_s);
+        retype(form, u"et_oldpswd"_s, u"old"_s);
+        retype(form, u"et_newpswd"_s, u"neu"_s);
         ScreenFixture::click(form, u"bt_xg"_s);
 
         QCOMPARE(f->dialogs.texts(), QStringList{kWrongOld});
@@ -203,8 +194,8 @@ private Q_SLOTS:
         QPointer<QWidget> page;
         QWidget *form = openAs(id, &page);
         QVERIFY(form);
-        typeInto(form, u"et_oldpswd"_s, u"old"_s);
-        typeInto(form, u"et_newpswd"_s, u"neu"_s);
+        retype(form, u"et_oldpswd"_s, u"old"_s);
+        retype(form, u"et_newpswd"_s, u"neu"_s);
         ScreenFixture::click(form, u"bt_qx"_s);
         QVERIFY(!f->host->hasPage(page));
         QCOMPARE(f->dialogs.messages().size(), 0);

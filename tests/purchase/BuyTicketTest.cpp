@@ -60,17 +60,8 @@ private:
     // Types into each control as the operator would.
     static void fill(QWidget *form, const QList<std::pair<QString, QString>> &inputs)
     {
-        for (const auto &[name, text] : inputs) {
-            QWidget *control = form->findChild<QWidget *>(name);
-            QVERIFY2(control, qPrintable(name));
-            if (auto *box = qobject_cast<QComboBox *>(control)) {
-                box->lineEdit()->clear();
-                typeText(box->lineEdit(), text);
-            } else if (auto *line = qobject_cast<QLineEdit *>(control)) {
-                line->clear();
-                typeText(line, text);
-            }
-        }
+        for (const auto &[name, text] : inputs)
+            QVERIFY2(retype(form, name, text), qPrintable(name));
     }
 
     static void fillTicket(QWidget *form, const QString &seller)

@@ -50,24 +50,6 @@ QStringList dialogTexts(QDialog *dialog)
     return texts;
 }
 
-void type(QDialog *dialog, const QString &name, const QString &text)
-{
-    QWidget *control = dialog->findChild<QWidget *>(name);
-    QLineEdit *line = qobject_cast<QLineEdit *>(control);
-    if (auto *box = qobject_cast<QComboBox *>(control))
-        line = box->lineEdit();
-    if (!line)
-        return;
-    line->clear();
-    typeText(line, text);
-}
-
-void press(QDialog *dialog, const QString &button)
-{
-    if (auto *widget = dialog->findChild<QPushButton *>(button))
-        QTest::mouseClick(widget, Qt::LeftButton);
-}
-
 } // namespace
 
 class TicketEditTest : public QObject {
@@ -191,19 +173,19 @@ private Q_SLOTS:
             auto *pz = dialog->findChild<QComboBox *>(u"cb_pz"_s);
             for (int i = 0; pz && i < pz->count(); ++i)
                 varieties.append(pz->itemText(i));
-            type(dialog, u"et_sgdh"_s, u" 0402009 "_s);
-            type(dialog, u"et_xm"_s, u"  乙 二 "_s);
-            type(dialog, u"et_dh"_s, u"13512345678"_s);
-            type(dialog, u"et_sfz"_s, u"110101200001010022"_s);
-            type(dialog, u"cb_vehiclemodels"_s, u"三轮车"_s);
-            type(dialog, u"et_cph"_s, u"苏B99999"_s);
-            type(dialog, u"cb_pz"_s, u"玉米"_s);
-            type(dialog, u"cb_dj"_s, u"一等"_s);
-            type(dialog, u"et_sf"_s, u"15"_s);
-            type(dialog, u"et_zz"_s, u"2"_s);
-            type(dialog, u"et_sml"_s, u"0.1"_s);
-            type(dialog, u"et_cml"_s, u"66"_s);
-            type(dialog, u"et_dj"_s, u" 1.22 "_s);
+            retype(dialog, u"et_sgdh"_s, u" 0402009 "_s);
+            retype(dialog, u"et_xm"_s, u"  乙 二 "_s);
+            retype(dialog, u"et_dh"_s, u"13512345678"_s);
+            retype(dialog, u"et_sfz"_s, u"110101200001010022"_s);
+            retype(dialog, u"cb_vehiclemodels"_s, u"三轮车"_s);
+            retype(dialog, u"et_cph"_s, u"苏B99999"_s);
+            retype(dialog, u"cb_pz"_s, u"玉米"_s);
+            retype(dialog, u"cb_dj"_s, u"一等"_s);
+            retype(dialog, u"et_sf"_s, u"15"_s);
+            retype(dialog, u"et_zz"_s, u"2"_s);
+            retype(dialog, u"et_sml"_s, u"0.1"_s);
+            retype(dialog, u"et_cml"_s, u"66"_s);
+            retype(dialog, u"et_dj"_s, u" 1.22 "_s);
             press(dialog, u"bt_bc"_s);
         });
 
@@ -233,7 +215,7 @@ private Q_SLOTS:
         runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
             // Another workstation weighs the ticket while the dialog is open.
             f->execute(u"update b_slinfo set 状态='称毛重',毛重='5200' where ID=?"_s, {id.toInt()});
-            type(dialog, u"et_xm"_s, u"甲二"_s);
+            retype(dialog, u"et_xm"_s, u"甲二"_s);
             press(dialog, u"bt_bc"_s);
         });
 
@@ -253,8 +235,8 @@ private Q_SLOTS:
         QVERIFY(form);
 
         const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
-            type(dialog, u"et_xm"_s, u"改了"_s);
-            type(dialog, u"et_dj"_s, u"9"_s);
+            retype(dialog, u"et_xm"_s, u"改了"_s);
+            retype(dialog, u"et_dj"_s, u"9"_s);
             // Meanwhile another workstation issues a ticket.
             insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
             press(dialog, u"bt_gb"_s);
@@ -276,8 +258,8 @@ private Q_SLOTS:
         bool stillOpen = false;
         QString typedName;
         runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
-            type(dialog, u"et_xm"_s, u"改了"_s);
-            type(dialog, u"et_dj"_s, u"abc"_s);
+            retype(dialog, u"et_xm"_s, u"改了"_s);
+            retype(dialog, u"et_dj"_s, u"abc"_s);
             press(dialog, u"bt_bc"_s);
             stillOpen = dialog->isVisible();
             typedName = dialog->findChild<QLineEdit *>(u"et_xm"_s)->text();
@@ -334,7 +316,7 @@ private Q_SLOTS:
         QStringList shown;
         const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
             shown = dialogTexts(dialog);
-            type(dialog, u"et_xm"_s, u"新名"_s);
+            retype(dialog, u"et_xm"_s, u"新名"_s);
             press(dialog, u"bt_bc"_s);
         });
         QCOMPARE(name, u"fm_ticketedit_xg"_s);
@@ -350,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(form);
         runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
             f->execute(u"delete from b_slinfo"_s);
-            type(dialog, u"et_xm"_s, u"改了"_s);
+            retype(dialog, u"et_xm"_s, u"改了"_s);
             press(dialog, u"bt_bc"_s);
         });
         QCOMPARE(f->dialogs.texts(), QStringList{kGone});

@@ -9,8 +9,10 @@
 #include "granary/modkit/Subsoft.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -100,6 +102,30 @@ inline void typeText(QWidget *widget, const QString &text)
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
+}
+
+// Replaces the text of the named edit, or of the named editable combo box,
+// typing the new one. Returns the control, null when the form has none of
+// that name.
+inline QWidget *retype(QWidget *form, const QString &name, const QString &text)
+{
+    QWidget *control = form ? form->findChild<QWidget *>(name) : nullptr;
+    QLineEdit *line = qobject_cast<QLineEdit *>(control);
+    if (auto *box = qobject_cast<QComboBox *>(control))
+        line = box->lineEdit();
+    if (line) {
+        line->clear();
+        typeText(line, text);
+    }
+    return control;
+}
+
+// Clicks the named button when the form has it; for dialog handlers, where
+// a missing button shows in what the test reads back afterwards.
+inline void press(QWidget *form, const QString &button)
+{
+    if (auto *widget = form ? form->findChild<QPushButton *>(button) : nullptr)
+        QTest::mouseClick(widget, Qt::LeftButton);
 }
 
 template <class W>
