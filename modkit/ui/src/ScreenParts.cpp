@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,6 +54,16 @@ void FillListGrid(db::Query &query, ui::StringGrid *grid)
     FillGrid(query, grid, true);
     if (grid->row() < 1)
         grid->setRow(1);
+}
+
+QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString &caption, int left,
+                      const QWidget *control, Qt::Alignment vertical)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignLeft | vertical);
+    label->setGeometry(left, control->y(), control->x() - left, control->height());
+    return label;
 }
 
 QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width)

@@ -1,5 +1,6 @@
 #include "OperatorFields.h"
 
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
 #include "granary/platform/Gbk.h"
@@ -18,19 +19,6 @@ namespace {
 
 constexpr int kListColumns = 4;
 constexpr int kItemHeight = 20;
-
-// A caption from its left edge up to the control it names. The skin's font
-// is larger than the one the places were laid out for, so the caption keeps
-// level with its control instead of keeping its own top.
-QLabel *Label(QWidget *parent, const QString &objectName, const QString &caption, int left,
-              const QWidget *control, Qt::Alignment vertical = Qt::AlignVCenter)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignLeft | vertical);
-    label->setGeometry(left, control->y(), control->x() - left, control->height());
-    return label;
-}
 
 QString DecodeKeyList(const QByteArray &bytes)
 {
@@ -77,17 +65,17 @@ void BuildOperatorFields(OperatorFields &f, QWidget *parent)
     f.chbx_qx->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int columnWidth = (f.chbx_qx->width() - 2 * f.chbx_qx->frameWidth()) / kListColumns;
     f.chbx_qx->setGridSize(QSize(columnWidth, kItemHeight));
-    f.lb_qx = Label(parent, u"lb_qx"_s, u"权限："_s, 22, f.chbx_qx, Qt::AlignTop);
+    f.lb_qx = CaptionBeside(parent, u"lb_qx"_s, u"权限："_s, 22, f.chbx_qx, Qt::AlignTop);
 
     f.et_xm = new QLineEdit(parent);
     f.et_xm->setObjectName(u"et_xm"_s);
     f.et_xm->setGeometry(68, 325, 247, 20);
-    f.lb_xm = Label(parent, u"lb_xm"_s, u"姓名："_s, 22, f.et_xm);
+    f.lb_xm = CaptionBeside(parent, u"lb_xm"_s, u"姓名："_s, 22, f.et_xm);
 
     f.et_pw = new QLineEdit(parent);
     f.et_pw->setObjectName(u"et_pw"_s);
     f.et_pw->setGeometry(364, 324, 247, 21);
-    f.lb_pw = Label(parent, u"lb_pw"_s, u"密码："_s, 323, f.et_pw);
+    f.lb_pw = CaptionBeside(parent, u"lb_pw"_s, u"密码："_s, 323, f.et_pw);
 
     // The skin's line is taller than these edits; held at the bottom, the
     // line gives up its empty top instead of the descenders.

@@ -3,6 +3,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
@@ -18,18 +19,6 @@ using namespace Qt::StringLiterals;
 namespace granary::admin {
 
 namespace {
-
-// A caption from its left edge up to the edit it names, level with the edit:
-// the skin's font is larger than the one the places were laid out for.
-QLabel *Label(QWidget *parent, const QString &objectName, const QString &caption, int left,
-              const QWidget *edit)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(left, edit->y(), edit->x() - left, edit->height());
-    return label;
-}
 
 QLineEdit *Edit(QWidget *parent, const QString &objectName, int left, int top, int height)
 {
@@ -65,9 +54,9 @@ Tpasswordchangefrm::Tpasswordchangefrm()
 
     et_user = Edit(P, u"et_user"_s, 184, 49, 20);
     et_user->setReadOnly(true);
-    lb_user = Label(P, u"lb_user"_s, u"用户名："_s, 122, et_user);
+    lb_user = CaptionBeside(P, u"lb_user"_s, u"用户名："_s, 122, et_user);
     et_oldpswd = PasswordEdit(P, u"et_oldpswd"_s, 85);
-    lb_oldpswd = Label(P, u"lb_oldpswd"_s, u"旧密码："_s, 122, et_oldpswd);
+    lb_oldpswd = CaptionBeside(P, u"lb_oldpswd"_s, u"旧密码："_s, 122, et_oldpswd);
 
     bv_line = new QFrame(P);
     bv_line->setObjectName(u"bv_line"_s);
@@ -76,7 +65,7 @@ Tpasswordchangefrm::Tpasswordchangefrm()
     bv_line->setGeometry(122, 123, 309, 2);
 
     et_newpswd = PasswordEdit(P, u"et_newpswd"_s, 141);
-    lb_newpswd = Label(P, u"lb_newpswd"_s, u"新密码："_s, 122, et_newpswd);
+    lb_newpswd = CaptionBeside(P, u"lb_newpswd"_s, u"新密码："_s, 122, et_newpswd);
 
     bt_xg = new QPushButton(u"修改"_s, P);
     bt_xg->setObjectName(u"bt_xg"_s);

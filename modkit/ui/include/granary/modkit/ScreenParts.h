@@ -12,6 +12,7 @@
 #include <string_view>
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -33,6 +34,12 @@ void SetGridColumns(ui::StringGrid *grid, std::span<const GridColumn> columns, b
 // the query and keeps a row selected: the screen's buttons act on the row
 // shown selected.
 void FillListGrid(db::Query &query, ui::StringGrid *grid);
+
+// A caption from its left edge up to the control it names, level with the
+// control: the skin's font is larger than the one the places were laid out
+// for, so the caption keeps to its control instead of its own top.
+QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString &caption, int left,
+                      const QWidget *control, Qt::Alignment vertical = Qt::AlignVCenter);
 
 // A button of a screen panel: objectName, caption, width × 25 pixels, placed
 // by the screen.
