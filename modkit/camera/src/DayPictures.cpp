@@ -74,11 +74,6 @@ QVariant FirstPurchaseRow(db::Query &query, const QString &table, const QString 
 
 } // namespace
 
-QString DayPictureTableName(const QDate &day)
-{
-    return day.toString(u"yyyyMMdd"_s);
-}
-
 void EnsureDayPictureTable(db::Query &query)
 {
     EnsureTable(query, DayPictureTableName());

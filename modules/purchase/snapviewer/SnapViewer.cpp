@@ -83,17 +83,6 @@ QDate CellDate(const QString &text)
     return date;
 }
 
-// The picture table of the day, quoted for the statement. The name goes into
-// the statement's text, so it is only ever eight digits.
-QString DayTableName(const QDate &day)
-{
-    static const QRegularExpression eightDigits(u"^[0-9]{8}$"_s);
-    const QString name = day.toString(u"yyyyMMdd"_s);
-    if (!eightDigits.match(name).hasMatch())
-        throw Error(u"'"_s + name + u"' 不是有效的图片表名"_s);
-    return db::dialect::quoteName(name);
-}
-
 QFrame *PanelFrame(QWidget *parent, const QString &objectName)
 {
     auto *frame = new QFrame(parent);
@@ -261,7 +250,7 @@ void Tfm_buyweigh::bt_tjClick()
 void Tfm_buyweigh::g1Click()
 {
     const int row = g1->row();
-    const QString table = DayTableName(CellDate(g1->cell(kDateColumn, row)));
+    const QString table = db::dialect::quoteName(DayPictureTableName(CellDate(g1->cell(kDateColumn, row))));
     const QVariant ticketId = db::keyParam(g1->cell(kIdColumn, row));
 
     const QStringList &columns = rd_mz->isChecked() ? kGrossColumns

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "granary/db/Query.h"
+#include "granary/modkit/Subsoft.h"
 
-#include <QDate>
 #include <QString>
 
 namespace granary::camera {
@@ -12,10 +12,8 @@ class CameraPanel;
 // The day picture tables: one table per calendar day, named "yyyymmdd",
 // holding one row per ticket and occasion kind ("收购" for purchase
 // tickets) with a JPEG column per camera and occasion (m1..m4, p1..p4, fk).
+// Their names come from DayPictureTableName (Subsoft.h).
 namespace granary {
-
-// The name of the picture table of that day: its date as "yyyymmdd".
-QString DayPictureTableName(const QDate &day = QDate::currentDate());
 
 // Creates today's picture table when it is missing. A table that another PC
 // created in the same moment counts as created.

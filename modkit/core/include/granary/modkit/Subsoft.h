@@ -3,6 +3,7 @@
 #include "granary/db/Query.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,11 @@ QString ComposePermissionText(const QStringList &keys);
 
 // Splits a stored ReferenceList ("/小麦/玉米/") into its values.
 QStringList ReadReferenceList(const QString &stored);
+
+// The name of the picture table of that day: its date as "yyyymmdd". The
+// name goes into statement texts, so a date that does not give eight digits
+// throws.
+QString DayPictureTableName(const QDate &day = QDate::currentDate());
 
 // "MMDD-NNN" for the (n+1)-th ticket of the day, month and day from clock.
 QString NextTicketNumber(int n, const QDateTime &clock);
