@@ -10,4 +10,9 @@ QString NextTicketNumber(int n, const QDateTime &clock)
     return clock.toString(QStringLiteral("MMdd-")) + sequence;
 }
 
+QString IssueDateText(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 } // namespace granary

@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDate>
 #include <QDateTime>
 #include <QFrame>
 #include <QGroupBox>
@@ -30,11 +29,6 @@ const QString kInsertSql =
     u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'发号')"_s;
 
 constexpr int kVarietyValue = 6; // 品种 in the order of TicketValues()
-
-QString Today()
-{
-    return QDate::currentDate().toString(u"yyyy-MM-dd"_s);
-}
 
 bool IsEnter(const QEvent *event)
 {
@@ -98,11 +92,11 @@ void Tfm_buyticket::FormCreate()
 
 void Tfm_buyticket::LoadOpeningData()
 {
-    et_rq->setText(Today());
+    et_rq->setText(IssueDateText());
     FillTicketCombos(*this, pQuery);
 
     lt_fhzt->clear();
-    RunSql(pQuery, kDayListSql, {Today()}, true);
+    RunSql(pQuery, kDayListSql, {IssueDateText()}, true);
     const int count = ShowDayList();
     et_sgdh->setText(NextTicketNumber(count, QDateTime::currentDateTime()));
 }

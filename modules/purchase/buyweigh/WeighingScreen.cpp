@@ -14,7 +14,6 @@
 #include "granary/ui/StringGrid.h"
 
 #include <QCloseEvent>
-#include <QDate>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,11 +54,6 @@ const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，�
 // Module-level, as a camera SDK keeps its handles: the next opening of the
 // screen logs in again over them.
 camera::CameraHandle cameraSlots[4];
-
-QString Today()
-{
-    return QDate::currentDate().toString(u"yyyy-MM-dd"_s);
-}
 
 camera::CameraPanel *CameraSlotPanel(QWidget *parent, const QString &objectName, const QString &caption,
                                      int pixelSize)
@@ -256,7 +250,7 @@ QString WeighingScreen::ListSql() const
 QVariantList WeighingScreen::ListValues() const
 {
     // Only tickets issued today, from the clock at each reading.
-    return {m_texts.statusListed.toString(), Today()};
+    return {m_texts.statusListed.toString(), IssueDateText()};
 }
 
 void WeighingScreen::tm_rddbTimer()

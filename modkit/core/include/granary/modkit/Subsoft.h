@@ -66,6 +66,9 @@ QStringList ReadReferenceList(const QString &stored);
 // throws.
 QString DayPictureTableName(const QDate &day = QDate::currentDate());
 
+// A purchase ticket's issue date as stored and compared: "yyyy-mm-dd".
+QString IssueDateText(const QDate &day = QDate::currentDate());
+
 // "MMDD-NNN" for the (n+1)-th ticket of the day, month and day from clock.
 QString NextTicketNumber(int n, const QDateTime &clock);
 
