@@ -49,8 +49,6 @@ static_assert(kThisBuild >= 0, "this module name has no row in the weighing scre
 constexpr int kNumberColumn = 2;
 constexpr int kIdColumn = 13;
 const QString kTypingKey = u"手录称重"_s;
-const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，请重新选择。"_s;
-
 // Module-level, as a camera SDK keeps its handles: the next opening of the
 // screen logs in again over them.
 camera::CameraHandle cameraSlots[4];
@@ -300,7 +298,7 @@ void WeighingScreen::bt_tjClick()
     if (changedElsewhere) {
         et_sgdh->clear();
         et_sgdh->setProperty("Hint", QString());
-        ShowMessageBox(kChangedElsewhere, ui::kFlagsOk);
+        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
         return;
     }
 

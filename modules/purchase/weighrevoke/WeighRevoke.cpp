@@ -52,8 +52,6 @@ constexpr GridColumn kColumns[] = {
 };
 constexpr int kIdColumn = 18;
 
-const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，请重新选择。"_s;
-
 QRadioButton *ModeButton(QWidget *panel, const QString &objectName, const QString &caption, int left)
 {
     auto *button = new QRadioButton(caption, panel);
@@ -143,7 +141,7 @@ void Tfm_weighrevoke::bt_scClick()
     const bool changedElsewhere = !ticket.isNull() && pQuery.numRowsAffected() == 0;
     FillListGrid(pQuery, g);
     if (changedElsewhere)
-        ShowMessageBox(kChangedElsewhere, ui::kFlagsOk);
+        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
 }
 
 void Tfm_weighrevoke::bt_gbClick()

@@ -10,4 +10,8 @@ namespace granary {
 // returns 6 for Yes and 7 for No), titled "提示".
 int ShowMessageBox(const QString &text, int flags);
 
+// The notice of a screen whose picked ticket another PC has moved on since
+// the list was read: nothing was changed, and the list is read again.
+inline const QString kTicketChangedElsewhere = QStringLiteral("该票据已在其他电脑上被修改，请重新选择。");
+
 } // namespace granary
