@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "granary/modkit/TicketStatus.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QComboBox>
@@ -71,7 +72,7 @@ private:
                    u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
                    {number, seller, u"13900001111"_s, u"320102198001010011"_s, u"货车"_s, u"苏A00001"_s,
                     u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s, u"68"_s, u"1.18"_s, date, status,
-                    status == u"发号" ? u"0"_s : u"5200"_s});
+                    status == status::kIssued ? u"0"_s : u"5200"_s});
     }
 
     QStringList ids(const QString &where = {})
@@ -94,10 +95,10 @@ private Q_SLOTS:
 
     void listsIssuedTicketsOfEveryDay()
     {
-        insertTicket(u"0301-001"_s, u"甲"_s, u"发号"_s, day(-30));
-        insertTicket(u"0301-002"_s, u"乙"_s, u"称毛重"_s, day(-30));
-        insertTicket(u"0401-001"_s, u"丙"_s, u"发号"_s, day(0));
-        insertTicket(u"0401-002"_s, u"丁"_s, u"付款"_s, day(0));
+        insertTicket(u"0301-001"_s, u"甲"_s, status::kIssued, day(-30));
+        insertTicket(u"0301-002"_s, u"乙"_s, status::kGross, day(-30));
+        insertTicket(u"0401-001"_s, u"丙"_s, status::kIssued, day(0));
+        insertTicket(u"0401-002"_s, u"丁"_s, status::kPaid, day(0));
         const QStringList issued = ids(u"where 状态='发号'"_s);
 
         QWidget *form = open();
@@ -137,8 +138,8 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(bool, deleted);
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
-        insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
+        insertTicket(u"0401-002"_s, u"乙"_s, status::kIssued, day(0));
         const QStringList before = ids();
 
         QWidget *form = open();
@@ -157,8 +158,8 @@ private Q_SLOTS:
 
     void dialogSavesEveryColumnButDateAndStatus()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(-1));
-        insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(-1));
+        insertTicket(u"0401-002"_s, u"乙"_s, status::kIssued, day(0));
         const QStringList before = ids();
 
         QWidget *form = open();
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(stored.at(1),
                  (QStringList{u"0402009"_s, u"乙 二"_s, u"13512345678"_s, u"110101200001010022"_s, u"三轮车"_s,
                               u"苏B99999"_s, u"玉米"_s, u"一等"_s, u"15"_s, u"2"_s, u"0.1"_s, u"66"_s, u"1.22"_s,
-                              day(0), u"发号"_s, before.at(1)}));
+                              day(0), status::kIssued, before.at(1)}));
         QCOMPARE(stored.at(0).at(0), u"0401-001"_s);
         // The list was read again.
         QCOMPARE(grid(form)->cell(2, 2), u"0402009"_s);
@@ -207,7 +208,7 @@ private Q_SLOTS:
 
     void savingATicketWeighedMeanwhileKeepsItsStatusAndWeight()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         const QString id = ids().first();
         QWidget *form = open();
         QVERIFY(form);
@@ -221,7 +222,7 @@ private Q_SLOTS:
 
         QCOMPARE(f->dialogs.texts(), QStringList{kSaved});
         QCOMPARE(f->select(u"select 姓名,状态,毛重,日期 from b_slinfo"_s),
-                 (QList<QStringList>{{u"甲二"_s, u"称毛重"_s, u"5200"_s, day(0)}}));
+                 (QList<QStringList>{{u"甲二"_s, status::kGross, u"5200"_s, day(0)}}));
         // Weighed, it has left the list.
         QCOMPARE(grid(form)->rowCount(), 2);
         QCOMPARE(grid(form)->cell(2, 1), QString());
@@ -229,7 +230,7 @@ private Q_SLOTS:
 
     void closeSavesNothing()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         const QList<QStringList> before = f->select(kIssueColumns);
         QWidget *form = open();
         QVERIFY(form);
@@ -238,7 +239,7 @@ private Q_SLOTS:
             retype(dialog, u"et_xm"_s, u"改了"_s);
             retype(dialog, u"et_dj"_s, u"9"_s);
             // Meanwhile another workstation issues a ticket.
-            insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+            insertTicket(u"0401-002"_s, u"乙"_s, status::kIssued, day(0));
             press(dialog, u"bt_gb"_s);
         });
 
@@ -250,7 +251,7 @@ private Q_SLOTS:
 
     void rejectedPriceKeepsTheDialogOpen()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         const QList<QStringList> before = f->select(kIssueColumns);
         QWidget *form = open();
         QVERIFY(form);
@@ -274,7 +275,7 @@ private Q_SLOTS:
 
     void ticketNumberTakesDigitsOnly()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         QWidget *form = open();
         QVERIFY(form);
         QString typed;
@@ -295,7 +296,7 @@ private Q_SLOTS:
 
     void emptyList()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"称皮重"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kTare, day(0));
         const QList<QStringList> before = f->select(kIssueColumns);
         QWidget *form = open();
         QVERIFY(form);
@@ -327,7 +328,7 @@ private Q_SLOTS:
 
     void ticketDeletedMeanwhileIsNotReportedSaved()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         QWidget *form = open();
         QVERIFY(form);
         runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {

@@ -4,6 +4,7 @@
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
 
 #include <array>
@@ -14,7 +15,6 @@ namespace granary {
 
 namespace {
 
-const QString kPurchase = u"收购"_s;
 constexpr int kJpegQuality = 60;
 
 // The column name goes into the statement's text, so only the table's own
@@ -68,7 +68,7 @@ QVariant TicketKey(const QString &ticketId)
 QVariant FirstPurchaseRow(db::Query &query, const QString &table, const QString &ticketId)
 {
     RunSql(query, u"select ID from "_s + table + u" where SJID=? and CZMS=? order by ID"_s,
-           {TicketKey(ticketId), kPurchase}, true);
+           {TicketKey(ticketId), pictureKind::kPurchase}, true);
     return query.eof() ? QVariant() : query.value(0);
 }
 
@@ -88,7 +88,7 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId)
     if (FirstPurchaseRow(query, table, ticketId).isValid())
         return;
     RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?)"_s,
-           {kPurchase, TicketKey(ticketId)});
+           {pictureKind::kPurchase, TicketKey(ticketId)});
 }
 
 void CaptureSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
@@ -112,7 +112,7 @@ void StorePicture(db::Query &query, const QByteArray &jpeg, const QString &colum
         RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where ID=?"_s, {jpeg, row});
     } else {
         RunSql(query, u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn + u") values (?,?,?)"_s,
-               {kPurchase, TicketKey(ticketId), jpeg});
+               {pictureKind::kPurchase, TicketKey(ticketId), jpeg});
     }
     query.close();
 }

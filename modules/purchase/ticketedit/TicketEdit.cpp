@@ -149,11 +149,8 @@ void Tfm_ticketedit::bt_sxClick()
 void Tfm_ticketedit::bt_scClick()
 {
     const QString key = g->cell(kIdColumn, g->row());
-    if (ShowMessageBox(u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s, ui::kFlagsYesNo)
-        != ui::kIdYes)
-        return;
-    RunSql(pQuery, u"delete from b_slinfo where ID=?;"_s + kListSql, {db::keyParam(key)}, true);
-    FillListGrid(pQuery, g);
+    ConfirmRunAndRelist(pQuery, g, u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s,
+                        u"delete from b_slinfo where ID=?;"_s + kListSql, {db::keyParam(key)});
 }
 
 void Tfm_ticketedit::bt_xgClick()
@@ -194,11 +191,7 @@ void Tfm_ticketedit::bt_gbClick()
 
 void Tfm_ticketedit::p_aResize()
 {
-    const int w = p_a->width();
-    bt_sx->move(w - 380, 32);
-    bt_xg->move(w - 300, 32);
-    bt_sc->move(w - 220, 32);
-    bt_gb->move(w - 140, 32);
+    PlaceButtonsFromRight(p_a, {bt_sx, bt_xg, bt_sc, bt_gb}, 32);
 }
 
 } // namespace granary::purchase
