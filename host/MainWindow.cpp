@@ -3,11 +3,14 @@
 #include "AboutDialog.h"
 #include "Artwork.h"
 #include "CameraSlots.h"
+#include "Log.h"
 #include "StoredConnection.h"
 
 #include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleForm.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/IniFile.h"
+#include "granary/platform/Log.h"
 #include "granary/ui/Dialogs.h"
 
 #include <QAction>
@@ -198,7 +201,7 @@ Tfm_main::Tfm_main(HostOptions options)
     tm_db = new QTimer(this);
     tm_db->setObjectName(QStringLiteral("tm_db"));
     tm_db->setInterval(kScalePollMs);
-    connect(tm_db, &QTimer::timeout, this, [this] { ui::guarded([this] { tm_dbTimer(); }); });
+    connectGuarded(tm_db, &QTimer::timeout, this, &Tfm_main::tm_dbTimer);
 
     ui::guarded([this] { FormCreate(); });
 }
@@ -231,8 +234,7 @@ void Tfm_main::buildMenu()
             action->setObjectName(text(entry.name));
             this->*entry.action = action;
             const Handler handler = entry.handler;
-            connect(action, &QAction::triggered, this,
-                    [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
+            connectGuarded(action, &QAction::triggered, this, handler);
         }
     }
     setMenuBar(bsmainBar);
@@ -275,8 +277,7 @@ void Tfm_main::buildToolbar(QWidget *parent)
         row->addWidget(button);
         this->*tool.button = button;
         const Handler handler = tool.handler;
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
+        connectGuarded(button, &QToolButton::clicked, this, handler);
     }
     row->addStretch(1);
 }
@@ -357,9 +358,12 @@ void Tfm_main::FormCreate()
                 storeProtectedPassword(iniPath, stored.settings.password);
             } catch (...) {
                 // The older form stays for the next start.
+                qCWarning(lcHost).noquote() << "连接设置文件中的密码未能改存为保护形式："
+                                            << CaughtErrorText({stored.settings.password});
             }
         }
     } catch (...) {
+        qCWarning(lcHost).noquote() << "启动时未能连接数据库：" << CaughtErrorText();
         Hint = startup::Disconnected;
     }
 }

@@ -263,7 +263,10 @@ void HostStartupTest::unwritableSettingsFileIsNotReportedAsSuccess()
     const std::unique_ptr<Tfm_main> main = StartHost(hooks);
 
     QVERIFY(!main);
-    QCOMPARE(responder.texts(), QStringList{kFailureNotice});
+    // The server was reached: the notice tells the file, not the connection.
+    QCOMPARE(responder.texts().size(), 1);
+    QVERIFY2(responder.texts().at(0).startsWith(kSettingsNotStored + u'\n'), qPrintable(responder.texts().at(0)));
+    QVERIFY(good.password.isEmpty() || !responder.texts().at(0).contains(good.password));
     QCOMPARE(folder.settingsFileBytes(), before);
     QVERIFY(stillOpen);
     QCOMPARE(observed.loginDialogs, 0);

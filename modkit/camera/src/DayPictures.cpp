@@ -3,6 +3,7 @@
 #include "granary/camera/CameraPanel.h"
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
+#include "granary/modkit/Log.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
@@ -50,6 +51,7 @@ void EnsureTable(db::Query &query, const QString &day)
         // Two PCs opening their first weighing screen of the day at once.
         if (!db::dialect::isTableExistsError(error.text()))
             throw;
+        qCInfo(lcKit).noquote() << "当日图片表" << day << "已由另一台电脑建立";
     }
 }
 

@@ -3,6 +3,7 @@
 #include "EngineMessage.h"
 #include "SqlText.h"
 
+#include "granary/db/Log.h"
 #include "granary/platform/Error.h"
 
 #include <QDateTime>
@@ -194,6 +195,8 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
         int changed = 0;
         qsizetype nextParam = 0;
         for (const detail::SqlStatement &statement : statements) {
+            // The text only: bound values can be passwords.
+            qCDebug(lcDb).noquote() << statement.text;
             QSqlQuery q(db);
             q.setForwardOnly(true);
             const bool ok = runStatement(q, statement, params, nextParam);
