@@ -34,6 +34,19 @@ constexpr UpgradeStep kSteps[] = {
      u"CREATE INDEX IF NOT EXISTS b_slinfo_day ON b_slinfo (日期)",
      u"CREATE INDEX IF NOT EXISTS b_slinfo_state_day ON b_slinfo (状态, 日期);"
      u"CREATE INDEX IF NOT EXISTS b_slinfo_day ON b_slinfo (日期)"},
+    // PostgreSQL day picture tables made before they had their key: the
+    // store of a picture finds its row by ID. A table whose IDs were written
+    // twice by hand keeps going without the key rather than stop the step.
+    {2, u"",
+     u"DO $$ DECLARE t regclass; BEGIN"
+     u" FOR t IN SELECT c.oid::regclass FROM pg_catalog.pg_class c"
+     u"  WHERE c.relkind = 'r' AND c.relnamespace = current_schema()::regnamespace"
+     u"  AND c.relname ~ '^[0-9]{8}$'"
+     u"  AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'p')"
+     u" LOOP"
+     u"  BEGIN EXECUTE format('ALTER TABLE %s ADD PRIMARY KEY (id)', t);"
+     u"  EXCEPTION WHEN unique_violation OR not_null_violation THEN NULL; END;"
+     u" END LOOP; END $$"},
 };
 
 constexpr int kVersionCount = int(std::size(kSteps));
@@ -56,7 +69,9 @@ void runStep(db::Connection &connection, const UpgradeStep &step)
     if (!sqlite)
         batch += QString::fromUtf16(kPgUpgradeLock) + u';';
     batch += versionTableSql(connection.engine()) + u';';
-    batch += QString::fromUtf16(sqlite ? step.sqlite : step.pgsql) + u';';
+    const QString change = QString::fromUtf16(sqlite ? step.sqlite : step.pgsql);
+    if (!change.isEmpty()) // a step for the other engine only
+        batch += change + u';';
     batch += u"delete from schema_version;insert into schema_version (version) values (?)"_s;
     db::Query query(&connection);
     query.execute(batch, {step.version}, false); // one transaction: the step and its version
