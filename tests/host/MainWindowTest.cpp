@@ -11,6 +11,7 @@
 #include "TestProgramFolder.h"
 
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
 
 #include <QAction>
@@ -628,6 +629,22 @@ void MainWindowTest::weighbridgeReadingReachesTheHiddenEdit()
     const QByteArray frame = "+0012345";
     QCOMPARE(::write(master, frame.constData(), size_t(frame.size())), ssize_t(frame.size()));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.main->et_my_db->text(), u"001234"_s, 3000);
+    QElapsedTimer silent;
+    silent.start();
+    QVERIFY(IsReadingCurrent(fixture.main->et_my_db));
+
+    // The indicator stops sending: the reading keeps its text, the status
+    // bar tells it is stale and the weighing screens refuse to copy it.
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.main->p_zt_e->text(), u"地磅连接：无数据"_s, 4000);
+    QVERIFY(silent.elapsed() >= 2000);
+    QVERIFY(!IsReadingCurrent(fixture.main->et_my_db));
+    QCOMPARE(fixture.main->et_my_db->text(), u"001234"_s);
+
+    const QByteArray next = "+0012500";
+    QCOMPARE(::write(master, next.constData(), size_t(next.size())), ssize_t(next.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.main->p_zt_e->text(), u"通信正常"_s, 3000);
+    QCOMPARE(fixture.main->et_my_db->text(), u"001250"_s);
+    QVERIFY(IsReadingCurrent(fixture.main->et_my_db));
     fixture.main.reset();
     ::close(master);
 }

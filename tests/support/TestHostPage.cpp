@@ -1,6 +1,7 @@
 #include "TestHostPage.h"
 
 #include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/Error.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,12 @@ TestHostPage::TestHostPage(db::Connection &connection, int operatorId)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
     m_window->show();
+}
+
+void TestHostPage::receiveReading(const QString &reading)
+{
+    m_weightEdit->setText(reading);
+    MarkReadingReceived(m_weightEdit);
 }
 
 TestHostPage::~TestHostPage()
