@@ -178,6 +178,7 @@ Tfm_main::Tfm_main(HostOptions options)
     : m_options(std::move(options))
 {
     setObjectName(QStringLiteral("fm_main"));
+    ui::setMainWindow(this);
     setWindowTitle(QStringLiteral("穗川粮食购销管理系统"));
     setWindowIcon(artwork::windowIcon());
 
@@ -207,6 +208,8 @@ Tfm_main::Tfm_main(HostOptions options)
 
 Tfm_main::~Tfm_main()
 {
+    if (ui::mainWindow() == this)
+        ui::setMainWindow(nullptr);
     // A window destroyed without having been closed still has to let go of
     // its modules before their code is unloaded.
     tm_db->stop();
