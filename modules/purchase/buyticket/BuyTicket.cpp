@@ -119,6 +119,8 @@ void Tfm_buyticket::bt_bcClick()
     ShowMessageBox(u"发号定价已经成功提交！"_s, ui::kFlagsOk);
     et_sgdh->setText(NextTicketNumber(count, QDateTime::currentDateTime()));
     ResetInputs();
+    // The next seller's data starts at the first input.
+    et_xm->setFocus();
 }
 
 int Tfm_buyticket::ShowDayList()
