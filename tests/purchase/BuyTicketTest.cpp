@@ -198,25 +198,32 @@ private Q_SLOTS:
                  QList<QStringList>{{u"/三轮车/货车/"_s}});
     }
 
-    void rejectedPriceKeepsTheInputs()
+    void priceThatIsNoNumberSendsNothing_data()
     {
+        QTest::addColumn<QString>("price");
+        QTest::newRow("letters") << u"abc"_s;
+        QTest::newRow("decimal comma") << u"1,25"_s;
+        QTest::newRow("with unit") << u"1.25元"_s;
+        QTest::newRow("empty") << QString();
+    }
+
+    void priceThatIsNoNumberSendsNothing()
+    {
+        QFETCH(QString, price);
         insertTicket(number(1), u"发号"_s, today());
         QWidget *form = open();
         QVERIFY(form);
         QCOMPARE(dayList(form)->count(), 1);
 
         fillTicket(form, u"张三"_s);
-        fill(form, {{u"et_dj"_s, u"abc"_s}});
+        fill(form, {{u"et_dj"_s, price}});
         ScreenFixture::click(form, u"bt_bc"_s);
 
-        QCOMPARE(f->dialogs.errors().size(), 1);
-        QCOMPARE(f->notices(), QStringList());
+        QCOMPARE(f->dialogs.texts(), QStringList{u"“单价”必须是数字，请重新输入！"_s});
         QCOMPARE(ticketCount(), 1);
-        // The list was emptied before the batch and stays so until the next
-        // successful submit.
-        QCOMPARE(dayList(form)->count(), 0);
+        QCOMPARE(items(dayList(form)), QStringList{number(1) + u"[已发号]"_s});
         QCOMPARE(edit(form, u"et_xm"_s)->text(), u"张三"_s);
-        QCOMPARE(edit(form, u"et_dj"_s)->text(), u"abc"_s);
+        QCOMPARE(edit(form, u"et_dj"_s)->text(), price);
         QCOMPARE(combo(form, u"cb_pz"_s)->currentText(), u"小麦"_s);
         QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(2));
 

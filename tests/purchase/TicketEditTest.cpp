@@ -267,8 +267,7 @@ private Q_SLOTS:
 
         QVERIFY(stillOpen);
         QCOMPARE(typedName, u"改了"_s);
-        QCOMPARE(f->dialogs.errors().size(), 1);
-        QCOMPARE(f->notices(), QStringList());
+        QCOMPARE(f->dialogs.texts(), QStringList{u"“单价”必须是数字，请重新输入！"_s});
         QCOMPARE(f->select(kIssueColumns), before);
     }
 

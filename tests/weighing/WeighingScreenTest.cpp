@@ -83,7 +83,8 @@ private Q_SLOTS:
     void submitWithoutTicketIsRefused();
     void staleReadingIsNotCopied();
     void captureRecreatesADroppedDayTable();
-    void rejectedWeightStoresNothing();
+    void weightThatIsNoNumberSendsNothing_data();
+    void weightThatIsNoNumberSendsNothing();
 };
 
 void WeighingScreenTest::design()
@@ -433,21 +434,43 @@ void WeighingScreenTest::captureRecreatesADroppedDayTable()
     QCOMPARE(f->pictureRows(id), (Rows{{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
 }
 
-void WeighingScreenTest::rejectedWeightStoresNothing()
+void WeighingScreenTest::weightThatIsNoNumberSendsNothing_data()
 {
-    const QString id = f->insertTicket(u"1219-001"_s, u"发号"_s, today());
-    QWidget *form = open(grossBuild());
+    QTest::addColumn<WeighingBuild>("build");
+    QTest::addColumn<QString>("weight"); // typed (the seed operator may type)
+    for (const WeighingBuild &build : {grossBuild(), tareBuild()}) {
+        for (const QString &weight : {u"12吨"_s, u"7,5t"_s, u"abc"_s, u"1e3"_s, QString()})
+            QTest::addRow("%s, \"%s\"", qPrintable(build.module), qPrintable(weight)) << build << weight;
+    }
+}
+
+void WeighingScreenTest::weightThatIsNoNumberSendsNothing()
+{
+    QFETCH(WeighingBuild, build);
+    QFETCH(QString, weight);
+    const QString id = f->insertTicket(u"1219-001"_s, build.statusListed, today(), u"9000"_s);
+    QWidget *form = open(build);
     QVERIFY(form);
     QVERIFY(pickTicket(form, id));
-    QLineEdit *weight = lineEdit(form, u"et_clzl"_s);
-    typeText(weight, u"12吨"_s); // the seed operator may type
+    QLineEdit *typed = lineEdit(form, u"et_clzl"_s);
+    typeText(typed, weight);
+    const QStringList before = f->ticket(id);
 
     ScreenFixture::click(form, u"bt_tj"_s);
-    QCOMPARE(f->dialogs.errors().size(), 1);
-    QCOMPARE(f->ticket(id), (QStringList{u"发号"_s, u"0"_s, u"0"_s}));
+    QCOMPARE(f->dialogs.texts(), QStringList{u"“称量重量”必须是数字，请重新输入！"_s});
+    QCOMPARE(f->ticket(id), before);
     QCOMPARE(f->pictureRows(id), (Rows{{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
-    QCOMPARE(weight->text(), u"12吨"_s);
+    // The list stays as it was, and so do the inputs.
+    QCOMPARE(gridColumn(form, 13), QStringList{id});
+    QCOMPARE(typed->text(), weight);
     QCOMPARE(pickedKey(form), id);
+
+    // Corrected, it goes through.
+    typed->clear();
+    typeText(typed, u" 7500 "_s);
+    ScreenFixture::click(form, u"bt_tj"_s);
+    QCOMPARE(f->dialogs.texts().size(), 1);
+    QCOMPARE(f->ticket(id).constFirst(), build.statusWritten);
 }
 
 QTEST_MAIN(WeighingScreenTest)

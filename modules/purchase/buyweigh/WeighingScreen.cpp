@@ -7,6 +7,7 @@
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/WeighbridgeReading.h"
@@ -261,10 +262,12 @@ void WeighingScreen::bt_tjClick()
         ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
         return;
     }
+    if (!CheckNumberFields({{weight, u"称量重量"_s}}))
+        return;
 
     // The ticket moves on only from the status the list showed; a ticket that
     // another PC weighed, revoked or deleted since then is left alone.
-    QVariantList values = {weight, m_texts.statusWritten.toString(), db::keyParam(key),
+    QVariantList values = {NumberParam(weight), m_texts.statusWritten.toString(), db::keyParam(key),
                            m_texts.statusListed.toString()};
     values << ListValues();
     RunSql(pQuery,

@@ -37,6 +37,9 @@ struct TicketFields {
     QLineEdit *et_dj = nullptr;
 };
 
+// The name of et_dj in the notice of a price that is not a number.
+inline const QString kPriceCaption = QStringLiteral("单价");
+
 struct SectionsLayout {
     int left = 0;
     int top = 0;
