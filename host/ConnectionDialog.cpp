@@ -68,6 +68,7 @@ void Tfrm_xtsz::bt_dlClick()
 
         m_main.ado.close();
         m_main.ado.open(settings);
+        upgradeSchemaWhenBehind(m_main.ado);
     } catch (...) {
         qCWarning(lcHost).noquote() << "未能连接服务器：" << CaughtErrorText({settings.password});
         ShowMessageBox(QStringLiteral("未能正确连接服务器，请重新设置登录信息！"), ui::kFlagsOk);
