@@ -1,6 +1,6 @@
 #include "granary/modkit/Log.h"
 
 namespace granary {
-Q_LOGGING_CATEGORY(lcKit, "kit")
-Q_LOGGING_CATEGORY(lcModules, "modules")
+Q_LOGGING_CATEGORY(lcKit, "kit", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcModules, "modules", QtInfoMsg)
 }

@@ -7,7 +7,9 @@
 // The program's log. Each layer has a Qt logging category of its own
 // (platform.db, platform.camera, platform.serial, kit, host, modules), declared
 // in that layer's Log.h. An error that is caught and not shown is written
-// with qCWarning in the category of the layer that caught it.
+// with qCWarning in the category of the layer that caught it. The categories
+// start at info; QT_LOGGING_RULES="kit.debug=true" (or "*.debug=true")
+// turns their debug lines on.
 //
 // Nothing secret goes in: no password and no value bound to a statement,
 // only statement texts and the reasons of failures, with what could carry a
