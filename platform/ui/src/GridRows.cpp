@@ -25,8 +25,8 @@ char16_t *GridRows::room(qsizetype chars)
 {
     if (m_blocks.empty() || m_used + chars > m_blockSize.back()) {
         // A list of a few rows gets a small block; later blocks are full size.
-        const qsizetype size = std::max(chars, m_blocks.empty() ? std::min(kBlockChars, qsizetype(4096)) : kBlockChars);
-        m_blocks.push_back(std::make_unique<char16_t[]>(std::size_t(size)));
+        const qsizetype size = std::max(chars, m_blocks.empty() ? qsizetype(4096) : kBlockChars);
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(size)));
         m_blockSize.push_back(size);
         m_used = 0;
     }
@@ -38,17 +38,34 @@ char16_t *GridRows::room(qsizetype chars)
 void GridRows::append(QStringView text)
 {
     // A row's characters stay together in one block, so its cells are found
-    // from the row's start and their end offsets.
-    m_pending.insert(m_pending.end(), text.utf16(), text.utf16() + text.size());
-    m_ends.push_back(std::uint32_t(m_pending.size()));
-    if (++m_inRow < m_cols)
-        return;
-    char16_t *at = room(qsizetype(m_pending.size()));
-    if (!m_pending.empty())
-        std::memcpy(at, m_pending.data(), m_pending.size() * sizeof(char16_t));
-    m_rowStart.push_back({std::uint32_t(m_blocks.size() - 1), std::uint32_t(at - m_blocks.back().get())});
-    m_pending.clear();
-    m_inRow = 0;
+    // from the row's start and their end offsets. A row that does not fit
+    // the rest of the block moves, with the cells it has so far, to the
+    // next one.
+    if (m_inRow == 0)
+        m_rowStart.push_back({0, 0});
+    RowStart &start = m_rowStart.back();
+    const std::uint32_t sofar = m_inRow == 0 ? 0 : m_ends.back();
+    const qsizetype chars = text.size();
+    if (m_inRow == 0 || m_used + chars > m_blockSize.back()) {
+        const char16_t *before = m_inRow == 0 ? nullptr : m_blocks[start.block].get() + start.offset;
+        char16_t *at = room(qsizetype(sofar) + chars);
+        if (before && before != at && sofar > 0)
+            std::memmove(at, before, sofar * sizeof(char16_t));
+        start = {std::uint32_t(m_blocks.size() - 1), std::uint32_t(at - m_blocks.back().get())};
+        m_used -= chars; // taken again below
+    }
+    if (chars > 0)
+        std::memcpy(m_blocks.back().get() + m_used, text.utf16(), std::size_t(chars) * sizeof(char16_t));
+    m_used += chars;
+    m_ends.push_back(sofar + std::uint32_t(chars));
+    if (++m_inRow == m_cols)
+        m_inRow = 0;
+}
+
+int GridRows::rowCount() const
+{
+    // A row is counted once all its cells are in.
+    return int(m_rowStart.size()) - (m_inRow == 0 ? 0 : 1);
 }
 
 QStringView GridRows::cell(int row, int col) const
@@ -64,9 +81,9 @@ QStringView GridRows::cell(int row, int col) const
 
 void GridRows::truncate(int rows)
 {
-    if (rows >= rowCount())
+    if (rows >= rowCount() && m_inRow == 0)
         return;
-    rows = std::max(rows, 0);
+    rows = std::clamp(rows, 0, rowCount());
     // The blocks past the last kept row go back at once: an empty result
     // after a list of the whole history must not keep its texts.
     std::size_t keepBlocks = 0;
@@ -80,7 +97,6 @@ void GridRows::truncate(int rows)
     m_blockSize.resize(keepBlocks);
     m_rowStart.resize(std::size_t(rows));
     m_ends.resize(std::size_t(rows) * std::size_t(m_cols));
-    m_pending.clear();
     m_inRow = 0;
 }
 

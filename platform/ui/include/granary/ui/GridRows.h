@@ -18,7 +18,7 @@ public:
     explicit GridRows(int cols);
 
     int colCount() const { return m_cols; }
-    int rowCount() const { return int(m_rowStart.size()); }
+    int rowCount() const;
 
     void reserveRows(int rows);
     // The next cell: the first cell of a new row when the last row is full.
@@ -44,7 +44,6 @@ private:
     qsizetype m_used = 0;              // characters used in the last block
     std::vector<RowStart> m_rowStart;  // per row
     std::vector<std::uint32_t> m_ends; // per cell: its end after its row's start
-    std::vector<char16_t> m_pending;   // the last row until it is complete
 };
 
 } // namespace granary::ui
