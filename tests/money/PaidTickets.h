@@ -1,11 +1,12 @@
 #pragma once
 
+#include "GridRows.h"
 #include "ScreenFixture.h"
 
 #include "granary/modkit/TicketStatus.h"
-#include "granary/ui/StringGrid.h"
 
 #include <QDate>
+#include <QPushButton>
 
 // Purchase tickets weighed and paid the way the ticket, weighing and pay-desk
 // screens leave them, for the revocation and write-off tests.
@@ -16,32 +17,8 @@ inline QString dayText(int offset)
     return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-inline QStringList gridRow(const ui::StringGrid *grid, int row)
-{
-    QStringList cells;
-    for (int col = 0; col < grid->colCount(); ++col)
-        cells.append(grid->cell(col, row));
-    return cells;
-}
-
-// One column of every data row, top to bottom.
-inline QStringList gridColumn(const ui::StringGrid *grid, int col)
-{
-    QStringList cells;
-    for (int row = 1; row < grid->rowCount(); ++row)
-        cells.append(grid->cell(col, row));
-    return cells;
-}
-
-// A press on the cell, as the operator picks a row.
-inline void pickRow(ui::StringGrid *grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-struct PaidTickets {
-    ScreenFixture &f;
+struct PaidTicketsFixture : ScreenFixture {
+    ScreenFixture &f = *this;
 
     // A ticket weighed gross and tare (5200 and 1800 kg at 1.18 yuan per jin),
     // issued on the day; returns its ID.
@@ -95,6 +72,52 @@ struct PaidTickets {
         return f.select(QStringLiteral("select ID,付款金额,付款人,付款日期,销账,备注 from b_fkinfo where FKID=? "
                                        "order by ID"),
                         {ticket.toInt()});
+    }
+
+    // Both tables the revocation and the write-off change, every row.
+    QList<QList<QStringList>> tables()
+    {
+        return {f.select(QStringLiteral("select * from b_slinfo order by ID")),
+                f.select(QStringLiteral("select * from b_fkinfo order by ID"))};
+    }
+
+    // The panel p_a and its three buttons: refresh, the action and close,
+    // 300, 220 and 140 pixels from the panel's right edge.
+    static void checkPanel(QWidget *form, const QString &action, const QString &actionCaption)
+    {
+        auto *p_a = component<QWidget>(form, QStringLiteral("p_a"));
+        QVERIFY(p_a);
+        QCOMPARE(p_a->height(), 78);
+        const QList<std::pair<QString, QString>> buttons{{QStringLiteral("bt_sx"), QStringLiteral("刷新")},
+                                                         {action, actionCaption},
+                                                         {QStringLiteral("bt_gb"), QStringLiteral("关闭")}};
+        for (int i = 0; i < buttons.size(); ++i) {
+            auto *button = component<QPushButton>(form, buttons.at(i).first);
+            QVERIFY(button);
+            QCOMPARE(button->text(), buttons.at(i).second);
+            QCOMPARE(button->pos(), QPoint(p_a->width() - 300 + 80 * i, 32));
+            QCOMPARE(button->size(), QSize(i == 2 ? 73 : 74, 25));
+        }
+    }
+
+    // An empty list shows its header and one blank row; the action asks
+    // and, on Yes, changes no row and lists again.
+    void actOnEmptyList(QWidget *form, const QStringList &headers, const QString &button, const QString &question)
+    {
+        auto *g = component<ui::StringGrid>(form, QStringLiteral("g"));
+        QVERIFY(g);
+        QCOMPARE(g->rowCount(), 2);
+        QCOMPARE(gridRow(g, 0), headers);
+        QCOMPARE(gridRow(g, 1), QList<QString>(headers.size()));
+        const QList<QList<QStringList>> before = tables();
+        dialogs.clear();
+        dialogs.answerNext(ui::kIdYes);
+        click(form, button);
+        QCOMPARE(dialogs.texts(), QStringList{question});
+        QVERIFY(dialogs.errors().isEmpty());
+        QCOMPARE(tables(), before);
+        QCOMPARE(g->rowCount(), 2);
+        QCOMPARE(gridRow(g, 0), headers);
     }
 
     // The IDs of the pay desk's list, read as it reads it.

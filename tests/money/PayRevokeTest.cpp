@@ -25,8 +25,7 @@ class PayRevokeTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-    std::unique_ptr<PaidTickets> t;
+    std::unique_ptr<PaidTicketsFixture> f;
 
     QWidget *open() { return f->open(u"korb"_s, u"payrevoke"_s, u"fm_payrevoke"_s); }
     static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
@@ -42,26 +41,18 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<ScreenFixture>();
-        t = std::make_unique<PaidTickets>(PaidTickets{*f});
-    }
-    void cleanup()
-    {
-        t.reset();
-        f.reset();
-    }
+    void init() { f = std::make_unique<PaidTicketsFixture>(); }
+    void cleanup() { f.reset(); }
 
     void listsTheDaysPaidTicketsUnderTheirIssueDay()
     {
-        const QString first = t->paid(u"1219-001"_s, u"王建国"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
+        const QString first = f->paid(u"1219-001"_s, u"王建国"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
         // Issued yesterday, paid today: listed under yesterday.
-        const QString late = t->paid(u"1218-004"_s, u"李秀英"_s, dayText(-1), u"8020"_s, u"admin"_s, dayText(0));
-        t->weighed(u"1219-002"_s, u"赵志刚"_s, dayText(0));
-        const QString writtenOff = t->paid(u"1219-003"_s, u"张玉兰"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
+        const QString late = f->paid(u"1218-004"_s, u"李秀英"_s, dayText(-1), u"8020"_s, u"admin"_s, dayText(0));
+        f->weighed(u"1219-002"_s, u"赵志刚"_s, dayText(0));
+        const QString writtenOff = f->paid(u"1219-003"_s, u"张玉兰"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
         f->execute(u"update b_slinfo set 状态='已销账' where ID=?"_s, {writtenOff.toInt()});
-        const QString second = t->paid(u"1219-005"_s, u"刘长海"_s, dayText(0), u"8000"_s, u"admin"_s, dayText(0));
+        const QString second = f->paid(u"1219-005"_s, u"刘长海"_s, dayText(0), u"8000"_s, u"admin"_s, dayText(0));
 
         QWidget *form = open();
         QVERIFY(form);
@@ -83,16 +74,7 @@ private Q_SLOTS:
         QCOMPARE(dt_rq->date(), QDate::currentDate());
         QCOMPARE(dt_rq->geometry(), QRect(96, 30, 192, 23));
         QCOMPARE(component<QLabel>(form, u"Label1"_s)->text(), u"撤销日期："_s);
-        auto *p_a = component<QWidget>(form, u"p_a"_s);
-        QCOMPARE(p_a->height(), 78);
-        const QList<std::pair<QString, QString>> buttons{{u"bt_sx"_s, u"刷新"_s}, {u"bt_cx"_s, u"撤回"_s},
-                                                         {u"bt_gb"_s, u"关闭"_s}};
-        for (int i = 0; i < buttons.size(); ++i) {
-            auto *button = component<QPushButton>(form, buttons.at(i).first);
-            QCOMPARE(button->text(), buttons.at(i).second);
-            QCOMPARE(button->pos(), QPoint(p_a->width() - 300 + 80 * i, 32));
-            QCOMPARE(button->width(), i == 2 ? 73 : 74);
-        }
+        PaidTicketsFixture::checkPanel(form, u"bt_cx"_s, u"撤回"_s);
 
         // The day before lists the ticket issued then, with the header read back.
         dt_rq->setDate(QDate::currentDate().addDays(-1));
@@ -117,14 +99,14 @@ private Q_SLOTS:
         QFETCH(int, pick);
         QFETCH(int, payments);
 
-        const QString kept = t->paid(u"1219-001"_s, u"王建国"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
-        const QString target = t->weighed(u"1219-002"_s, u"李秀英"_s, dayText(0));
+        const QString kept = f->paid(u"1219-001"_s, u"王建国"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
+        const QString target = f->weighed(u"1219-002"_s, u"李秀英"_s, dayText(0));
         for (int i = 0; i < payments; ++i)
-            t->pay(target, u"8024"_s, u"admin"_s, dayText(0), u"第"_s + QString::number(i + 1) + u"次"_s);
+            f->pay(target, u"8024"_s, u"admin"_s, dayText(0), u"第"_s + QString::number(i + 1) + u"次"_s);
         const QString revoked = pick == 0 ? kept : target;
         const QString other = pick == 0 ? target : kept;
-        const QList<QStringList> otherRecords = t->records(other);
-        const QStringList otherTicket = t->ticket(other);
+        const QList<QStringList> otherRecords = f->records(other);
+        const QStringList otherTicket = f->ticket(other);
 
         const QString table = DayPictureTableName();
         f->execute(db::dialect::createDayPictureTableSql(f->connection().engine(), table));
@@ -140,27 +122,27 @@ private Q_SLOTS:
 
         QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
         QCOMPARE(f->dialogs.messages().first().flags, ui::kFlagsYesNo);
-        QCOMPARE(t->ticket(revoked), (QStringList{u"称皮重"_s, u"3400"_s, u"8024"_s, u"0"_s}));
-        QVERIFY(t->records(revoked).isEmpty());
-        QCOMPARE(t->ticket(other), otherTicket);
-        QCOMPARE(t->records(other), otherRecords);
+        QCOMPARE(f->ticket(revoked), (QStringList{u"称皮重"_s, u"3400"_s, u"8024"_s, u"0"_s}));
+        QVERIFY(f->records(revoked).isEmpty());
+        QCOMPARE(f->ticket(other), otherTicket);
+        QCOMPARE(f->records(other), otherRecords);
         QCOMPARE(f->select(u"select fk from "_s + quoted + u" where SJID=?"_s, {revoked.toInt()}).size(), 1);
         db::Query query(&f->connection());
         RunSql(query, u"select fk from "_s + quoted + u" where SJID=?"_s, {revoked.toInt()}, true);
         QCOMPARE(query.bytes(u"fk"_s), picture);
         // Back at the pay desk, and gone from this list.
-        QCOMPARE(t->payDeskList(), QStringList{revoked});
+        QCOMPARE(f->payDeskList(), QStringList{revoked});
         QCOMPARE(ids(form), QStringList{other});
         QCOMPARE(gridRow(grid(form), 0), kHeaders);
 
         // Paid again, it can be revoked again.
-        t->pay(revoked, u"8000"_s, u"admin"_s, dayText(0));
+        f->pay(revoked, u"8000"_s, u"admin"_s, dayText(0));
         ScreenFixture::click(form, u"bt_sx"_s);
         QCOMPARE(ids(form).size(), 2);
         revoke(form, ids(form).indexOf(revoked) + 1, ui::kIdYes);
         QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
-        QCOMPARE(t->ticket(revoked).first(), u"称皮重"_s);
-        QVERIFY(t->records(revoked).isEmpty());
+        QCOMPARE(f->ticket(revoked).first(), u"称皮重"_s);
+        QVERIFY(f->records(revoked).isEmpty());
     }
 
     void ticketChangedElsewhereKeepsItsStateAndRecords_data()
@@ -177,8 +159,8 @@ private Q_SLOTS:
         QFETCH(QString, elsewhere);
         QFETCH(bool, listedAfter);
 
-        const QString stale = t->paid(u"1219-001"_s, u"王建国"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
-        const QString other = t->paid(u"1219-002"_s, u"李秀英"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
+        const QString stale = f->paid(u"1219-001"_s, u"王建国"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
+        const QString other = f->paid(u"1219-002"_s, u"李秀英"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
 
         QWidget *form = open();
         QVERIFY(form);
@@ -192,19 +174,19 @@ private Q_SLOTS:
             f->execute(u"update b_slinfo set 状态='称皮重',实付金额=0 where ID=?;delete from b_fkinfo where FKID=?"_s,
                        {stale.toInt(), stale.toInt()});
             if (elsewhere == u"repaid")
-                t->pay(stale, u"8000"_s, u"cashier"_s, dayText(0), u"重新付款"_s);
+                f->pay(stale, u"8000"_s, u"cashier"_s, dayText(0), u"重新付款"_s);
         }
-        const QStringList staleTicket = t->ticket(stale);
-        const QList<QStringList> staleRecords = t->records(stale);
-        const QStringList otherTicket = t->ticket(other);
-        const QList<QStringList> otherRecords = t->records(other);
+        const QStringList staleTicket = f->ticket(stale);
+        const QList<QStringList> staleRecords = f->records(stale);
+        const QStringList otherTicket = f->ticket(other);
+        const QList<QStringList> otherRecords = f->records(other);
 
         revoke(form, 1, ui::kIdYes);
 
-        QCOMPARE(t->ticket(stale), staleTicket);
-        QCOMPARE(t->records(stale), staleRecords);
-        QCOMPARE(t->ticket(other), otherTicket);
-        QCOMPARE(t->records(other), otherRecords);
+        QCOMPARE(f->ticket(stale), staleTicket);
+        QCOMPARE(f->records(stale), staleRecords);
+        QCOMPARE(f->ticket(other), otherTicket);
+        QCOMPARE(f->records(other), otherRecords);
         QCOMPARE(f->dialogs.texts(), (QStringList{kQuestion, kChangedElsewhere}));
         QCOMPARE(f->dialogs.messages().at(1).flags, ui::kFlagsOk);
         QCOMPARE(ids(form), listedAfter ? (QStringList{stale, other}) : QStringList{other});
@@ -214,18 +196,16 @@ private Q_SLOTS:
 
     void noOnTheQuestionChangesNothing()
     {
-        const QString first = t->paid(u"1219-001"_s, u"王建国"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
-        const QString second = t->paid(u"1219-002"_s, u"李秀英"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
-        const QList<QStringList> tickets = f->select(u"select * from b_slinfo order by ID"_s);
-        const QList<QStringList> records = f->select(u"select * from b_fkinfo order by ID"_s);
+        const QString first = f->paid(u"1219-001"_s, u"王建国"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
+        const QString second = f->paid(u"1219-002"_s, u"李秀英"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));
+        const QList<QList<QStringList>> before = f->tables();
 
         QWidget *form = open();
         QVERIFY(form);
         revoke(form, 2, ui::kIdNo);
 
         QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
-        QCOMPARE(f->select(u"select * from b_slinfo order by ID"_s), tickets);
-        QCOMPARE(f->select(u"select * from b_fkinfo order by ID"_s), records);
+        QCOMPARE(f->tables(), before);
         QCOMPARE(ids(form), (QStringList{first, second}));
         QCOMPARE(grid(form)->row(), 2);
     }
@@ -233,24 +213,12 @@ private Q_SLOTS:
     void emptyListAsksAndListsAgain()
     {
         // Only tickets that this day's list leaves out.
-        t->paid(u"1218-001"_s, u"王建国"_s, dayText(-1), u"8024"_s, u"admin"_s, dayText(0));
-        t->weighed(u"1219-002"_s, u"李秀英"_s, dayText(0));
-        const QList<QStringList> tickets = f->select(u"select * from b_slinfo order by ID"_s);
-        const QList<QStringList> records = f->select(u"select * from b_fkinfo order by ID"_s);
+        f->paid(u"1218-001"_s, u"王建国"_s, dayText(-1), u"8024"_s, u"admin"_s, dayText(0));
+        f->weighed(u"1219-002"_s, u"李秀英"_s, dayText(0));
 
         QWidget *form = open();
         QVERIFY(form);
-        ui::StringGrid *g = grid(form);
-        QCOMPARE(g->rowCount(), 2);
-        QCOMPARE(gridRow(g, 0), kHeaders);
-        QCOMPARE(gridRow(g, 1), QList<QString>(17));
-
-        revoke(form, 1, ui::kIdYes);
-        QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
-        QCOMPARE(f->select(u"select * from b_slinfo order by ID"_s), tickets);
-        QCOMPARE(f->select(u"select * from b_fkinfo order by ID"_s), records);
-        QCOMPARE(g->rowCount(), 2);
-        QCOMPARE(gridRow(g, 0), kHeaders);
+        f->actOnEmptyList(form, kHeaders, u"bt_cx"_s, kQuestion);
     }
 
     void screenWithADaysPayments()
@@ -258,7 +226,7 @@ private Q_SLOTS:
         const QStringList sellers{u"王建国"_s, u"李秀英"_s, u"赵志刚"_s, u"张玉兰"_s, u"刘长海"_s};
         const QStringList amounts{u"8024"_s, u"8020"_s, u"8024"_s, u"8000"_s, u"8024"_s};
         for (int i = 0; i < sellers.size(); ++i) {
-            t->paid(QDate::currentDate().toString(u"MMdd-00"_s) + QString::number(i + 1), sellers.at(i), dayText(0),
+            f->paid(QDate::currentDate().toString(u"MMdd-00"_s) + QString::number(i + 1), sellers.at(i), dayText(0),
                     amounts.at(i), u"admin"_s, dayText(0));
         }
         QWidget *form = open();

@@ -15,8 +15,7 @@ class PayWriteOffTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-    std::unique_ptr<PaidTickets> t;
+    std::unique_ptr<PaidTicketsFixture> f;
 
     QWidget *open() { return f->open(u"korb"_s, u"paywriteoff"_s, u"fm_paywriteoff"_s); }
     static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
@@ -35,8 +34,8 @@ private:
     QString paidRecord(const QString &number, const QString &amount, const QString &payer, const QString &payDay,
                        int seq)
     {
-        const QString ticket = t->weighed(number, u"王建国"_s, dayText(-5));
-        const QString record = t->pay(ticket, amount, payer, payDay);
+        const QString ticket = f->weighed(number, u"王建国"_s, dayText(-5));
+        const QString record = f->pay(ticket, amount, payer, payDay);
         f->execute(u"update b_fkinfo set 序号=? where ID=?"_s, {seq, record.toInt()});
         return ticket;
     }
@@ -53,23 +52,15 @@ private:
     {
         QStringList result;
         for (const QString &ticket : tickets) {
-            const QList<QStringList> records = t->records(ticket);
-            result.append(t->ticket(ticket).first() + u'/' + (records.isEmpty() ? QString() : records.first().at(4)));
+            const QList<QStringList> records = f->records(ticket);
+            result.append(f->ticket(ticket).first() + u'/' + (records.isEmpty() ? QString() : records.first().at(4)));
         }
         return result;
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        f = std::make_unique<ScreenFixture>();
-        t = std::make_unique<PaidTickets>(PaidTickets{*f});
-    }
-    void cleanup()
-    {
-        t.reset();
-        f.reset();
-    }
+    void init() { f = std::make_unique<PaidTicketsFixture>(); }
+    void cleanup() { f.reset(); }
 
     void listsTheOpenLinesByPaymentDate()
     {
@@ -92,15 +83,7 @@ private Q_SLOTS:
                                                   {u"300"_s, u"chen"_s, u"未销账"_s, dayText(-1)}}));
         QCOMPARE(gridColumn(g, 1), (QStringList{u"1"_s, u"2"_s}));
 
-        auto *p_a = component<QWidget>(form, u"p_a"_s);
-        QCOMPARE(p_a->height(), 78);
-        const QList<std::pair<QString, QString>> buttons{{u"bt_sx"_s, u"刷新"_s}, {u"bt_xz"_s, u"销账"_s},
-                                                         {u"bt_gb"_s, u"关闭"_s}};
-        for (int i = 0; i < buttons.size(); ++i) {
-            auto *button = component<QPushButton>(form, buttons.at(i).first);
-            QCOMPARE(button->text(), buttons.at(i).second);
-            QCOMPARE(button->pos(), QPoint(p_a->width() - 300 + 80 * i, 32));
-        }
+        PaidTicketsFixture::checkPanel(form, u"bt_xz"_s, u"销账"_s);
         QVERIFY(f->dialogs.messages().isEmpty());
     }
 
@@ -161,15 +144,13 @@ private Q_SLOTS:
     {
         paidRecord(u"0001"_s, u"100"_s, u"chen"_s, dayText(-2), 1);
         paidRecord(u"0002"_s, u"250"_s, u"liu"_s, dayText(-1), 2);
-        const QList<QStringList> tickets = f->select(u"select * from b_slinfo order by ID"_s);
-        const QList<QStringList> records = f->select(u"select * from b_fkinfo order by ID"_s);
+        const QList<QList<QStringList>> before = f->tables();
 
         QWidget *form = open();
         QVERIFY(form);
         writeOff(form, 2, ui::kIdNo);
         QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
-        QCOMPARE(f->select(u"select * from b_slinfo order by ID"_s), tickets);
-        QCOMPARE(f->select(u"select * from b_fkinfo order by ID"_s), records);
+        QCOMPARE(f->tables(), before);
         QCOMPARE(lines(form).size(), 2);
         QCOMPARE(grid(form)->row(), 2);
     }
@@ -183,8 +164,8 @@ private Q_SLOTS:
 
         db::Connection elsewhere;
         elsewhere.open(f->database.settings());
-        const QString ticket = t->weighed(u"0002"_s, u"李秀英"_s, dayText(0));
-        t->pay(elsewhere, ticket, u"8024"_s, u"liu"_s, dayText(0), u"另一台电脑"_s);
+        const QString ticket = f->weighed(u"0002"_s, u"李秀英"_s, dayText(0));
+        f->pay(elsewhere, ticket, u"8024"_s, u"liu"_s, dayText(0), u"另一台电脑"_s);
         elsewhere.close();
 
         ScreenFixture::click(form, u"bt_sx"_s);
@@ -201,20 +182,10 @@ private Q_SLOTS:
         // An operator without a name pays with an empty payer.
         const QString nameless = paidRecord(u"0002"_s, u"80"_s, QString(), dayText(-1), 2);
         f->execute(u"update b_fkinfo set 销账='已销账' where FKID=?"_s, {nameless.toInt()});
-        const QList<QStringList> tickets = f->select(u"select * from b_slinfo order by ID"_s);
-        const QList<QStringList> records = f->select(u"select * from b_fkinfo order by ID"_s);
 
         QWidget *form = open();
         QVERIFY(form);
-        ui::StringGrid *g = grid(form);
-        QCOMPARE(g->rowCount(), 2);
-        QCOMPARE(gridRow(g, 0), kHeaders);
-        QCOMPARE(gridRow(g, 1), QList<QString>(6));
-        writeOff(form, 1, ui::kIdYes);
-        QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
-        QCOMPARE(f->select(u"select * from b_slinfo order by ID"_s), tickets);
-        QCOMPARE(f->select(u"select * from b_fkinfo order by ID"_s), records);
-        QCOMPARE(g->rowCount(), 2);
+        f->actOnEmptyList(form, kHeaders, u"bt_xz"_s, kQuestion);
     }
 
     void screenWithOpenPayments()

@@ -1,3 +1,4 @@
+#include "GridRows.h"
 #include "ScreenFixture.h"
 
 #include "granary/modkit/NumberFields.h"
@@ -47,27 +48,7 @@ QString dayAt(int offset, const QString &time)
     return QDate::currentDate().addDays(offset).toString(u"yyyy-MM-dd "_s) + time;
 }
 
-QStringList gridRow(const ui::StringGrid *grid, int row)
-{
-    QStringList cells;
-    for (int col = 0; col < grid->colCount(); ++col)
-        cells.append(grid->cell(col, row));
-    return cells;
-}
-
-QStringList gridIds(const ui::StringGrid *grid)
-{
-    QStringList ids;
-    for (int row = 1; row < grid->rowCount(); ++row)
-        ids.append(grid->cell(6, row));
-    return ids;
-}
-
-void pickRow(ui::StringGrid *grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 3));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
+QStringList gridIds(const ui::StringGrid *grid) { return gridColumn(grid, 6); }
 
 void addBuildRows()
 {
