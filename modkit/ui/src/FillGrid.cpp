@@ -2,7 +2,20 @@
 
 namespace granary {
 
-void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+namespace {
+
+QString AsStored(const QString &text)
+{
+    return text;
+}
+
+// Only the whole text "-1" counts; "-1.5" or " -1" are shown as they are.
+QString MinusOneBlank(const QString &text)
+{
+    return text == QStringLiteral("-1") ? QString() : text;
+}
+
+void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QString (*cellText)(const QString &))
 {
     const int records = dataset.recordCount();
     const int fields = dataset.fieldCount();
@@ -28,10 +41,22 @@ void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
     for (int row = 1; row <= records; ++row) {
         rows.append(QString::number(row));
         for (int field = 1; field < fields; ++field)
-            rows.append(dataset.text(field));
+            rows.append(cellText(dataset.text(field)));
         dataset.next();
     }
     grid->setRows(std::move(rows), 1);
+}
+
+} // namespace
+
+void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+{
+    FillGridWith(dataset, grid, withHeader, AsStored);
+}
+
+void FillGridBlankMinusOne(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+{
+    FillGridWith(dataset, grid, withHeader, MinusOneBlank);
 }
 
 } // namespace granary
