@@ -64,7 +64,7 @@ private:
 
     ProbeForm *openProbe(QWidget *page)
     {
-        ShowModuleForm<ProbeForm>(&f->connection(), page, f->host->weightEdit(), 42);
+        OpenModuleForm<ProbeForm>(&f->connection(), page, f->host->weightEdit(), 42);
         return page->findChild<ProbeForm *>(u"fm_probe"_s, Qt::FindDirectChildrenOnly);
     }
 
