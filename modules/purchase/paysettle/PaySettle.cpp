@@ -1,5 +1,6 @@
 #include "PaySettle.h"
 
+#include "Payment.h"
 #include "PaymentVoucher.h"
 
 #include "granary/camera/Camera.h"
@@ -52,15 +53,6 @@ const QString kPayableUpdate =
     u"update b_slinfo set 净重=毛重-皮重,应付金额=round((毛重-皮重)*单价*2,2) where 状态='称皮重' "_s;
 const QString kPayableSelect =
     u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,净重,应付金额,日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s;
-
-// The payment: the ticket moves to "付款" only from "称皮重", and its record
-// is written only when this very update paid it (a ticket paid, revoked or
-// written off on another PC since the list was read is left alone; of two
-// PCs paying at once only the first finds it "称皮重").
-const QString kPayment =
-    u"update b_slinfo set 状态='付款',实付金额=? where ID=? and 状态='称皮重';"
-    u"insert into b_fkinfo(付款金额,付款人,付款日期,销账,备注,FKID) select ?,?,?,'未销账',?,ID from b_slinfo"
-    u" where ID=? and 状态='付款' and not exists (select 1 from b_fkinfo where FKID=?);"_s;
 
 const QString kSettleByDroppingFraction = u"去尾法"_s;
 const QString kAmountCaption = u"实付款"_s;
@@ -225,6 +217,9 @@ Tfm_paysettle::Tfm_paysettle()
     et_bz->setObjectName(u"et_bz"_s);
     et_bz->setGeometry(75, 207, 631, 54);
     et_bz->setFrame(false);
+    // The panel's font, set on the edit itself so that the skin keeps it.
+    et_bz->setFont(TahomaFont(21, true));
+    SetTextColour(et_bz, Qt::red);
 
     bt_sx = PanelButton(p_f, u"bt_sx"_s, u"刷新"_s, 74);
     bt_dy = PanelButton(p_f, u"bt_dy"_s, u"打印"_s, 74);
@@ -330,11 +325,7 @@ void Tfm_paysettle::bt_fkClick()
     if (ShowMessageBox(u"实付金额为"_s + amount + u"元，确定现在付款结账？"_s, ui::kFlagsYesNo) != ui::kIdYes)
         return;
 
-    const QVariant amountValue = NumberParam(amount);
-    const QVariant ticket = db::keyParam(key);
-    RunSql(pQuery, kPayment + kPayableSelect,
-           {amountValue, ticket, amountValue, payer, payDate, remark, ticket, ticket}, true);
-    const bool paid = pQuery.numRowsAffected() > 0;
+    const bool paid = StorePayment(pQuery, {key, amount, payer, payDate, remark}, kPayableSelect);
     FillGrid(pQuery, g, true);
     if (!paid) {
         ClearVoucher();
