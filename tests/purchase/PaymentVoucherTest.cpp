@@ -91,6 +91,17 @@ QList<Expected> expectedTexts(const VoucherTexts &t)
     return e;
 }
 
+// The voucher as the print button draws it (offset from the settings file),
+// into a PDF in dir.
+QString printToPdf(const QTemporaryDir &dir, const VoucherTexts &texts)
+{
+    const QString file = dir.filePath(u"voucher.pdf"_s);
+    granary::print::DrawToPdf(file, u"付款凭证"_s, [&](granary::print::Surface &s) {
+        DrawPaymentVoucher(s, texts, granary::purchase::ReadVoucherOffset());
+    });
+    return file;
+}
+
 // The baseline of a pdftotext box: its bottom less the face's descent.
 double baselineOf(const QRectF &box, double points)
 {
@@ -125,10 +136,7 @@ private Q_SLOTS:
 
         const VoucherTexts texts = filledVoucher();
         QTemporaryDir dir;
-        const QString file = dir.filePath(u"voucher.pdf"_s);
-        granary::print::DrawToPdf(file, u"付款凭证"_s, [&](granary::print::Surface &s) {
-            DrawPaymentVoucher(s, texts, granary::purchase::ReadVoucherOffset());
-        });
+        const QString file = printToPdf(dir, texts);
 
         const QList<PdfPage> pages = granary::test::pdfWords(file);
         QCOMPARE(pages.size(), 2);
@@ -183,10 +191,7 @@ private Q_SLOTS:
         VoucherTexts texts;
         texts.l_jbr = u"张三"_s;
         QTemporaryDir dir;
-        const QString file = dir.filePath(u"voucher.pdf"_s);
-        granary::print::DrawToPdf(file, u"付款凭证"_s, [&](granary::print::Surface &s) {
-            DrawPaymentVoucher(s, texts, granary::purchase::ReadVoucherOffset());
-        });
+        const QString file = printToPdf(dir, texts);
         const QList<PdfPage> pages = granary::test::pdfWords(file);
         QCOMPARE(pages.size(), 2);
         QStringList words;
