@@ -47,6 +47,11 @@ constexpr UpgradeStep kSteps[] = {
      u"  BEGIN EXECUTE format('ALTER TABLE %s ADD PRIMARY KEY (id)', t);"
      u"  EXCEPTION WHEN unique_violation OR not_null_violation THEN NULL; END;"
      u" END LOOP; END $$"},
+    // A ticket's payment records by its key: the payment's test that the
+    // ticket has none yet, and the revocation that deletes them.
+    {3,
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket ON b_fkinfo (FKID)",
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket ON b_fkinfo (FKID)"},
 };
 
 constexpr int kVersionCount = int(std::size(kSteps));
