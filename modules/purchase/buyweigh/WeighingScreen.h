@@ -35,6 +35,7 @@ struct WeighingTexts {
     QStringView weightColumn;   // the ticket column the weight goes into
     QStringView statusWritten;  // the status after this weighing
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
+    QStringView noTicketPicked; // the notice of a submit without a pick
     bool halvesWidth;           // p2 takes half the form's width
     int p2Width;                // p2's design width
     int bottomHeight;           // bsSkinPanel2's design height
@@ -55,7 +56,7 @@ public:
     void p1Resize();
     void tm_rddbTimer();
     void bt_czClick();
-    // Whether a character typed into et_clzl may go in.
+    // Whether the operator may type the weight into et_clzl.
     bool et_clzlKeyPress();
     void g1Click();
     void bt_tjClick();
@@ -86,12 +87,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString ListSql() const;
     QVariantList ListValues() const;
     void ClearInputs();
+    void ClearPick();
     void DockPanels();
 
     const WeighingTexts &m_texts;
