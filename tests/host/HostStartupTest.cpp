@@ -138,6 +138,7 @@ private Q_SLOTS:
     void unwritableSettingsFileIsNotReportedAsSuccess();
     void storedConnectionLeadsToLoginAndMainWindow();
     void editMenusAreInChinese();
+    void olderDatabaseIsUpgradedAtTheStart();
     void unusableStoredConnectionOpensDialogSilently_data();
     void unusableStoredConnectionOpensDialogSilently();
     void leavingTheLoginEndsWithoutMainWindow_data();
@@ -329,6 +330,31 @@ void HostStartupTest::editMenusAreInChinese()
                  qPrintable(menu.join(u" | "_s)));
     }
     QVERIFY2(menu.join(u' ').contains(u"粘贴"_s), qPrintable(menu.join(u" | "_s)));
+}
+
+void HostStartupTest::olderDatabaseIsUpgradedAtTheStart()
+{
+    // A database of the schema before versions were kept, with its tickets.
+    TestProgramFolder folder;
+    TestDatabaseOptions options;
+    options.createTables = false;
+    TestDatabase database(options);
+    schema::createTablesAtVersion(database.connection(), 0);
+    schema::insertSeeds(database.connection(), granary::test::defaultSeedOptions());
+    exec(database.connection(), u"insert into b_slinfo (收购单号,日期,状态) values (?,?,?)"_s,
+         {u"1219-001"_s, u"2026-12-19"_s, u"发号"_s});
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+
+    Observed observed;
+    const StartupHooks hooks = hooksFor(observed, database, cancelSettings, cancelLogin);
+    StartHost(hooks);
+
+    QCOMPARE(observed.loginDialogs, 1);
+    QCOMPARE(schema::databaseVersion(database.connection()), schema::currentVersion());
+    QCOMPARE(rows(database.connection(), u"select 收购单号, 状态 from b_slinfo"_s),
+             QList<QStringList>({{u"1219-001"_s, u"发号"_s}}));
+    QVERIFY(responder.texts().isEmpty());
 }
 
 void HostStartupTest::unusableStoredConnectionOpensDialogSilently_data()
