@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,8 @@ private Q_SLOTS:
     void unwritableSettingsFileIsNotReportedAsSuccess();
     void storedConnectionLeadsToLoginAndMainWindow();
     void editMenusAreInChinese();
+    void connectionDialogSaysWhatIsMissing_data();
+    void connectionDialogSaysWhatIsMissing();
     void olderDatabaseIsUpgradedAtTheStart();
     void unusableStoredConnectionOpensDialogSilently_data();
     void unusableStoredConnectionOpensDialogSilently();
@@ -301,6 +304,61 @@ void HostStartupTest::storedConnectionLeadsToLoginAndMainWindow()
     QVERIFY(!main->et_my_db->isVisible());
     QVERIFY(!main->et_qx->isVisible());
     QVERIFY(responder.texts().isEmpty());
+}
+
+void HostStartupTest::connectionDialogSaysWhatIsMissing_data()
+{
+    QTest::addColumn<QString>("missing"); // "settings file", "key file" or "" (a server that refuses)
+    QTest::newRow("no settings file") << u"settings file"_s;
+    QTest::newRow("no key file") << u"key file"_s;
+    QTest::newRow("nothing missing") << QString();
+}
+
+// The dialog names a missing file in one sentence, and asks for what the
+// stored engine needs: the database folder for the embedded database.
+void HostStartupTest::connectionDialogSaysWhatIsMissing()
+{
+    QFETCH(QString, missing);
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    if (missing != u"settings file"_s)
+        writeStoredConnection(folder, missing.isEmpty() ? unreachable(database.settings()) : database.settings());
+    if (missing == u"key file"_s)
+        folder.removeKeyFile();
+
+    Observed observed;
+    QString why;
+    bool whyShown = false;
+    QString firstCaption;
+    bool userShown = false;
+    const StartupHooks hooks = hooksFor(
+        observed, database,
+        [&](Tfrm_xtsz &dialog) {
+            why = dialog.lb_why->text();
+            whyShown = dialog.lb_why->isVisibleTo(&dialog);
+            firstCaption = dialog.lb_ip->text();
+            userShown = dialog.et_sa->isVisibleTo(&dialog);
+            dialog.bt_qx->click();
+        },
+        cancelLogin);
+    QVERIFY(!StartHost(hooks));
+
+    QCOMPARE(observed.settingsDialogs, 1);
+    QVERIFY(responder.texts().isEmpty());
+    if (missing == u"settings file"_s) {
+        QVERIFY2(why.contains(u"a_info.ini"_s) && why.contains(u"granary-dbsetup"_s), qPrintable(why));
+    } else if (missing == u"key file"_s) {
+        QVERIFY2(why.contains(QDir::toNativeSeparators(folder.keyFilePath())), qPrintable(why));
+    } else {
+        QCOMPARE(why, QString());
+    }
+    QCOMPARE(whyShown, !missing.isEmpty());
+    QCOMPARE(why.count(u'。'), missing.isEmpty() ? 0 : 1);
+    // Without a settings file no engine is stored: the server form.
+    const bool embedded = missing != u"settings file"_s && database.engine() == db::Engine::SQLite;
+    QCOMPARE(firstCaption, embedded ? u"数据库文件夹："_s : u"IP地址："_s);
+    QCOMPARE(userShown, !embedded);
 }
 
 // Qt's own texts come from Qt's Chinese translations, loaded by the start-up.

@@ -1,5 +1,7 @@
 #include "granary/modkit/FillGrid.h"
 
+#include "granary/modkit/ScreenParts.h"
+
 namespace granary {
 
 void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
@@ -11,6 +13,7 @@ void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
         grid->setRowCount(2);
         for (int col = 0; col < grid->colCount(); ++col)
             grid->setCell(col, 1, QString());
+        FitGridColumns(grid);
         return;
     }
 
@@ -29,6 +32,7 @@ void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
             grid->setCell(field + 1, row, dataset.text(field));
         dataset.next();
     }
+    FitGridColumns(grid);
 }
 
 } // namespace granary
