@@ -57,8 +57,12 @@ Tfrm_xtsz::Tfrm_xtsz(Tfm_main &main)
     lb_why->setObjectName(QStringLiteral("lb_why"));
     lb_why->setTextFormat(Qt::PlainText);
     lb_why->setWordWrap(true);
-    lb_why->setGeometry(20, 40, dialogframe::kWidth - 40, 52);
-    lb_why->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // Between the caption band and the first field, in a smaller type.
+    QFont small = lb_why->font();
+    small.setPixelSize(10);
+    lb_why->setFont(small);
+    lb_why->setGeometry(16, 70, dialogframe::kWidth - 32, 26);
+    lb_why->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lb_why->setVisible(!main.StartupProblem.isEmpty());
 
     bt_dl = dialogframe::addButton(this, QStringLiteral("bt_dl"), QStringLiteral("设置"), 210, 212);
