@@ -1,8 +1,23 @@
 #include "granary/modkit/FillGrid.h"
 
+#include "granary/modkit/ScreenParts.h"
+
 namespace granary {
 
-void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+namespace {
+
+QString AsStored(const QString &text)
+{
+    return text;
+}
+
+// Only the whole text "-1" counts; "-1.5" or " -1" are shown as they are.
+QString MinusOneBlank(const QString &text)
+{
+    return text == QStringLiteral("-1") ? QString() : text;
+}
+
+void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QString (*cellText)(const QString &))
 {
     const int records = dataset.recordCount();
     const int fields = dataset.fieldCount();
@@ -11,24 +26,41 @@ void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
         grid->setRowCount(2);
         for (int col = 0; col < grid->colCount(); ++col)
             grid->setCell(col, 1, QString());
+        FitGridColumns(grid);
         return;
     }
 
     grid->setColCount(fields + 1);
-    grid->setRowCount(records + 1);
 
     if (withHeader) {
         for (int field = 0; field < fields; ++field)
             grid->setCell(field + 1, 0, dataset.fieldName(field));
     }
 
+    // Row by row into one compact block, handed to the grid at once.
+    ui::GridRows rows(fields);
+    rows.reserveRows(records);
     dataset.first();
     for (int row = 1; row <= records; ++row) {
-        grid->setCell(1, row, QString::number(row));
+        rows.append(QString::number(row));
         for (int field = 1; field < fields; ++field)
-            grid->setCell(field + 1, row, dataset.text(field));
+            rows.append(cellText(dataset.text(field)));
         dataset.next();
     }
+    grid->setRows(std::move(rows), 1);
+    FitGridColumns(grid);
+}
+
+} // namespace
+
+void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+{
+    FillGridWith(dataset, grid, withHeader, AsStored);
+}
+
+void FillGridBlankMinusOne(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+{
+    FillGridWith(dataset, grid, withHeader, MinusOneBlank);
 }
 
 } // namespace granary

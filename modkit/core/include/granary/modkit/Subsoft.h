@@ -74,6 +74,11 @@ QString DayPictureTableName(const QDate &day = QDate::currentDate());
 // A purchase ticket's issue date as stored and compared: "yyyy-mm-dd".
 QString IssueDateText(const QDate &day = QDate::currentDate());
 
+// The two marks of "between ? and ?" that take in the whole day: the date
+// followed by " 00:00:00" and by " 23:59:59". An invalid date gives two NULLs,
+// which match no row.
+QVariantList DayBounds(const QDate &day);
+
 // "MMDD-NNN" for the (n+1)-th ticket of the day, month and day from clock.
 QString NextTicketNumber(int n, const QDateTime &clock);
 
@@ -83,5 +88,7 @@ QString TrimControl(const QString &text);
 // The class library's text-to-integer conversion: throws its error for a
 // text that is not a decimal integer (the empty text included).
 int TextToInteger(const QString &text);
+// The message of that conversion error for text.
+QString ConversionErrorText(const QString &text);
 
 } // namespace granary
