@@ -8,7 +8,6 @@
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -96,19 +95,19 @@ Tfm_weighrevoke::Tfm_weighrevoke()
     StackGridOverPanel(this, g, p_a);
 
     // clicked, not toggled: a click on the mode already chosen lists again.
-    connect(rd_mz, &QRadioButton::clicked, this, [this] { ui::guarded([this] { rd_mzClick(); }); });
-    connect(rd_pz, &QRadioButton::clicked, this, [this] { ui::guarded([this] { rd_pzClick(); }); });
-    connect(bt_sc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_scClick(); }); });
-    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+    connectGuarded(rd_mz, &QRadioButton::clicked, this, &Tfm_weighrevoke::rd_mzClick);
+    connectGuarded(rd_pz, &QRadioButton::clicked, this, &Tfm_weighrevoke::rd_pzClick);
+    connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_weighrevoke::bt_scClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_weighrevoke::bt_gbClick);
 }
 
 void Tfm_weighrevoke::FormCreate()
 {
-    LoadFormSkin(this, sDt);
+    ModuleForm::FormCreate();
     SetGridColumns(g, kColumns);
 }
 
-void Tfm_weighrevoke::LoadOpeningData()
+void Tfm_weighrevoke::LoadOpeningData(int)
 {
     RunSql(pQuery, kGrossMode.listSql, {}, true);
     FillListGrid(pQuery, g);
@@ -154,17 +153,6 @@ void Tfm_weighrevoke::p_aResize()
     const int w = p_a->width();
     bt_sc->move(w - 220, 18);
     bt_gb->move(w - 140, 18);
-}
-
-void Tfm_weighrevoke::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void Tfm_weighrevoke::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 } // namespace granary::purchase

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "granary/db/Query.h"
-#include "granary/ui/Skin.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "granary/modkit/ModuleForm.h"
 
 class QFrame;
 class QLabel;
@@ -19,24 +15,18 @@ namespace granary::purchase {
 
 // Takes back the last weighing of a ticket not yet paid: a gross weighing
 // returns it to "发号", a tare weighing to "称毛重".
-class Tfm_weighrevoke : public QWidget {
+class Tfm_weighrevoke : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_weighrevoke();
 
-    void FormCreate();
-    void LoadOpeningData();
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
     void rd_mzClick();
     void rd_pzClick();
     void bt_scClick();
     void bt_gbClick();
     void p_aResize();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-    int Tag = 0;
 
     ui::StringGrid *g;
     QFrame *p_a;
@@ -45,9 +35,6 @@ public:
     QPushButton *bt_sc;
     QPushButton *bt_gb;
     QLabel *lb_sm;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 };
 
 } // namespace granary::purchase

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <compare>
+#include <optional>
+
+// Exact decimal numbers for amounts and weights: sums and differences of
+// the texts a grid or a field holds, without the binary tails of a double.
+namespace granary {
+
+__extension__ typedef __int128 DecimalUnits;
+
+class Decimal {
+public:
+    Decimal() = default; // zero
+
+    // A decimal text: optional sign, digits with an optional point, and an
+    // optional exponent (the form a database field may take for very small
+    // or large values). Blanks around it are ignored. Digits beyond the
+    // eighteenth decimal place are rounded half away from zero.
+    static std::optional<Decimal> fromText(QStringView text);
+    static Decimal fromInteger(long long value);
+
+    Decimal operator+(const Decimal &other) const;
+    Decimal operator-(const Decimal &other) const;
+    Decimal operator-() const;
+    Decimal &operator+=(const Decimal &other);
+    Decimal &operator-=(const Decimal &other);
+    std::strong_ordering operator<=>(const Decimal &other) const;
+    bool operator==(const Decimal &other) const;
+
+    bool isZero() const { return m_units == 0; }
+    bool isNegative() const { return m_units < 0; }
+
+    // The largest whole number not above the value, and the whole number
+    // nearest to it with halves away from zero.
+    Decimal floor() const;
+    Decimal roundHalfAwayFromZero() const;
+
+    // Rounded to 15 significant digits (halves away from zero), trailing
+    // zeros and a trailing point dropped, plain digits without exponent:
+    // the form in which the database layer writes a number's text.
+    QString toText() const;
+
+private:
+    // The value times 10^18.
+    DecimalUnits m_units = 0;
+};
+
+// The exact sum of number texts; empty and blank texts are skipped. A text
+// that is not a number throws granary::Error naming it.
+Decimal SumTexts(const QStringList &texts);
+
+// What an operator may type as a number: an optional sign, digits with an
+// optional point (at least one digit); blanks around it are ignored. No
+// exponent, no "NaN" or "Infinity", no thousands separators.
+bool IsNumberText(QStringView text);
+
+} // namespace granary

@@ -1,0 +1,112 @@
+#include "granary/modkit/Decimal.h"
+#include "granary/platform/Error.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using granary::Decimal;
+
+class DecimalTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sumOfTexts_data();
+    void sumOfTexts();
+    void repeatedAmountsStayExact();
+    void rounding_data();
+    void rounding();
+    void typedNumbers_data();
+    void typedNumbers();
+    void sumRefusesText();
+};
+
+void DecimalTest::sumOfTexts_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("whole and half") << QStringList{u"12000.5"_s, u"3000"_s} << u"15000.5"_s;
+    QTest::newRow("empty cells skipped") << QStringList{u""_s, u"20000"_s, u" "_s, u"15000.5"_s} << u"35000.5"_s;
+    QTest::newRow("net weight difference") << QStringList{u"10000.3"_s, u"-10000.1"_s} << u"0.2"_s;
+    QTest::newRow("owed cent") << QStringList{u"10000"_s, u"-9999.99"_s, u"-0.01"_s} << u"0"_s;
+    QTest::newRow("negative total") << QStringList{u"-35.4"_s, u"-0.6"_s} << u"-36"_s;
+    QTest::newRow("engine tail rounded to 15 digits") << QStringList{u"0.199999999998909"_s, u"0"_s}
+                                                     << u"0.199999999998909"_s;
+    // Kept to eighteen decimal places.
+    QTest::newRow("exponent form of a field") << QStringList{u"2.18278520258686e-13"_s} << u"0.000000000000218279"_s;
+    QTest::newRow("nothing") << QStringList{} << u"0"_s;
+    QTest::newRow("fifteen significant digits") << QStringList{u"123456789.1234567"_s} << u"123456789.123457"_s;
+}
+
+void DecimalTest::sumOfTexts()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, sum);
+    QCOMPARE(granary::SumTexts(texts).toText(), sum);
+}
+
+void DecimalTest::repeatedAmountsStayExact()
+{
+    QStringList payments;
+    for (int i = 0; i < 300; ++i)
+        payments.append(u"1523.47"_s);
+    QCOMPARE(granary::SumTexts(payments).toText(), u"457041"_s);
+}
+
+void DecimalTest::rounding_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("floor");
+    QTest::addColumn<QString>("nearest");
+    QTest::newRow("1234.50") << u"1234.50"_s << u"1234"_s << u"1235"_s;
+    QTest::newRow("0.5") << u"0.5"_s << u"0"_s << u"1"_s;
+    QTest::newRow("2.5") << u"2.5"_s << u"2"_s << u"3"_s;
+    QTest::newRow("-35.40") << u"-35.40"_s << u"-36"_s << u"-35"_s;
+    QTest::newRow("-35.5") << u"-35.5"_s << u"-36"_s << u"-36"_s;
+    QTest::newRow("1.005") << u"1.005"_s << u"1"_s << u"1"_s;
+    QTest::newRow("whole") << u"42"_s << u"42"_s << u"42"_s;
+}
+
+void DecimalTest::rounding()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, floor);
+    QFETCH(QString, nearest);
+    const Decimal d = *Decimal::fromText(value);
+    QCOMPARE(d.floor().toText(), floor);
+    QCOMPARE(d.roundHalfAwayFromZero().toText(), nearest);
+}
+
+void DecimalTest::typedNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("integer") << u"7500"_s << true;
+    QTest::newRow("decimal") << u"2.35"_s << true;
+    QTest::newRow("blanks around") << u" 12.5 "_s << true;
+    QTest::newRow("negative") << u"-35.4"_s << true;
+    QTest::newRow("leading point") << u".5"_s << true;
+    QTest::newRow("empty") << u""_s << false;
+    QTest::newRow("comma") << u"7,5"_s << false;
+    QTest::newRow("unit") << u"7.5t"_s << false;
+    QTest::newRow("letters") << u"abc"_s << false;
+    QTest::newRow("exponent") << u"1e5"_s << false;
+    QTest::newRow("NaN") << u"NaN"_s << false;
+    QTest::newRow("Infinity") << u"Infinity"_s << false;
+    QTest::newRow("two points") << u"1.2.3"_s << false;
+    QTest::newRow("sign alone") << u"-"_s << false;
+    QTest::newRow("inner blank") << u"1 000"_s << false;
+}
+
+void DecimalTest::typedNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QCOMPARE(granary::IsNumberText(text), accepted);
+}
+
+void DecimalTest::sumRefusesText()
+{
+    QVERIFY_THROWS_EXCEPTION(granary::Error, granary::SumTexts({u"12"_s, u"abc"_s}));
+}
+
+QTEST_GUILESS_MAIN(DecimalTest)
+#include "DecimalTest.moc"
