@@ -165,7 +165,7 @@ void IniFile::load()
     // writer renames its new file over the path.)
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT || errno == ENOTDIR) // no such file, or no such folder
             return;
         throw IoError(QStringLiteral("无法读取设置文件 %1：%2").arg(m_path, systemError(errno)));
     }
