@@ -54,9 +54,9 @@ QStringList planLines(TestDatabase &db, const QString &sql)
 // SQLite: "SCAN b_slinfo" (also "... USING INDEX": every entry read).
 // PostgreSQL: "Seq Scan on b_slinfo", or a walk along the key index with the
 // condition only as a filter (no "Index Cond").
-bool readsWholeTable(const QStringList &plan)
+bool readsWholeTable(const QStringList &plan, const QString &table = u"b_slinfo"_s)
 {
-    static const QRegularExpression scan(u"^\\s*(->\\s*)?(SCAN b_slinfo\\b|Seq Scan on b_slinfo\\b)"_s);
+    const QRegularExpression scan(u"^\\s*(->\\s*)?(SCAN %1\\b|Seq Scan on %1\\b)"_s.arg(table));
     bool indexCondition = false;
     bool postgres = false;
     for (const QString &line : plan) {
@@ -77,6 +77,8 @@ private Q_SLOTS:
     void listSearchesTheTable_data();
     void listSearchesTheTable();
     void scanIsSeenWithoutTheIndexes();
+    void moneyRangesSearchTheTables_data();
+    void moneyRangesSearchTheTables();
 };
 
 void tst_ListPlans::listSearchesTheTable_data()
@@ -105,6 +107,10 @@ void tst_ListPlans::listSearchesTheTable_data()
         << u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,"
            u"日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s
         << QStringList{};
+    QTest::newRow("purchase statistics list")
+        << u"select 序号,收购单号,姓名,电话,车辆类别,车牌号,品种,等级,单价,毛重,皮重,净重,应付金额,实付金额,日期,ID "
+           u"from b_slinfo where 日期 between ? and ? and 品种=? order by ID"_s
+        << QStringList{u"2026-12-01"_s, u"2026-12-31"_s, u"小麦"_s};
 }
 
 void tst_ListPlans::listSearchesTheTable()
@@ -128,6 +134,30 @@ void tst_ListPlans::scanIsSeenWithoutTheIndexes()
     const QStringList plan =
         planLines(db, withValues(u"select 收购单号,状态 from b_slinfo where 日期=? order by ID"_s, {u"2026-12-19"_s}));
     QVERIFY2(readsWholeTable(plan), qPrintable(plan.join(u" | "_s)));
+}
+
+// The reconciliation's reads of a range of payments and of transfers.
+void tst_ListPlans::moneyRangesSearchTheTables_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("payments of the range")
+        << u"select 付款人, sum(付款金额) from b_fkinfo where 付款日期 between '2026-12-01 00:00:00' and "
+           u"'2026-12-31 23:59:59' group by 付款人"_s
+        << u"b_fkinfo"_s;
+    QTest::newRow("transfers of the range")
+        << u"select 收款人, sum(金额) from d_fkinfo where 日期 between '2026-12-01 00:00:00' and "
+           u"'2026-12-31 23:59:59' and 标识 = '发款' group by 收款人"_s
+        << u"d_fkinfo"_s;
+}
+
+void tst_ListPlans::moneyRangesSearchTheTables()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, table);
+    TestDatabase db;
+    const QStringList plan = planLines(db, sql);
+    QVERIFY2(!readsWholeTable(plan, table), qPrintable(plan.join(u" | "_s)));
 }
 
 QTEST_GUILESS_MAIN(tst_ListPlans)

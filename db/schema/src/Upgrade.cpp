@@ -47,6 +47,13 @@ constexpr UpgradeStep kSteps[] = {
      u"  BEGIN EXECUTE format('ALTER TABLE %s ADD PRIMARY KEY (id)', t);"
      u"  EXCEPTION WHEN unique_violation OR not_null_violation THEN NULL; END;"
      u" END LOOP; END $$"},
+    // The money reconciliation reads the payments and the transfers of a
+    // range of days.
+    {3,
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_day ON d_fkinfo (日期)",
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_day ON d_fkinfo (日期)"},
 };
 
 constexpr int kVersionCount = int(std::size(kSteps));
