@@ -11,6 +11,8 @@
 // PostgreSQL uses the server of GRANARY_TEST_PG_HOST/PORT/USER/PASSWORD.
 
 #include "BenchDatabases.h"
+#include "PurchaseListSql.h"
+#include "ReconciliationSql.h"
 #include "TestDialogs.h"
 #include "TestHostPage.h"
 #include "TestProgramFolder.h"
@@ -48,22 +50,11 @@ constexpr int kPayments = 20000;
 constexpr int kTransfers = 2000;
 const QDate kYearStart(2025, 1, 1);
 
-// The purchase statistics' list of all varieties; marks: first and last day.
-const QString kPurchaseList =
-    u"select 序号,收购单号,姓名,电话,车辆类别,车牌号,品种,等级,单价,毛重,皮重,净重,应付金额,实付金额,日期,ID "
-    u"from b_slinfo where 日期 between ? and ? order by ID"_s;
-
-// The reconciliation's rows, read directly: the same persons and sums.
-const QString kReconciliation = uR"(select null as 序号, n.姓名,
-       coalesce(d.金额, 0) as 发款金额, coalesce(p.金额, 0) as 已付金额,
-       coalesce(d.金额, 0) - coalesce(p.金额, 0) as 应缴金额, coalesce(h.金额, 0) as 实缴金额,
-       coalesce(d.金额, 0) - coalesce(p.金额, 0) - coalesce(h.金额, 0) as 未缴金额
-from (select 付款人 as 姓名 from b_fkinfo where 付款日期 between ? and ?
-      union select 收款人 from d_fkinfo where 日期 between ? and ?) n
-left join (select 收款人, sum(金额) as 金额 from d_fkinfo where 日期 between ? and ? and 标识 = '发款' group by 收款人) d on d.收款人 = n.姓名
-left join (select 收款人, sum(金额) as 金额 from d_fkinfo where 日期 between ? and ? and 标识 = '缴款' group by 收款人) h on h.收款人 = n.姓名
-left join (select 付款人, sum(付款金额) as 金额 from b_fkinfo where 付款日期 between ? and ? group by 付款人) p on p.付款人 = n.姓名
-order by n.姓名 is not null, n.姓名)"_s;
+// The screens' own statements: the purchase list of all varieties and the
+// reconciliation.
+const QString kPurchaseList = granary::purchase::kListSql + granary::purchase::kOrder;
+using granary::money::kRangeMarks;
+using granary::money::kReconciliationSql;
 
 qsizetype g_sink = 0;
 
@@ -214,7 +205,7 @@ void run(const QString &engine, Connection &connection, int rounds)
     const QDate yearEnd(2025, 12, 31);
     auto day = [](const QDate &d) { return d.toString(u"yyyy-MM-dd"_s); };
     QVariantList range;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kRangeMarks; ++i)
         range << QString(day(kYearStart) + u" 00:00:00"_s) << QString(day(yearEnd) + u" 23:59:59"_s);
 
     const Case cases[] = {
@@ -223,7 +214,7 @@ void run(const QString &engine, Connection &connection, int rounds)
         {"buystats, the year", u"korb"_s, u"buystats"_s, u"fm_buystats"_s, u"dt1"_s, u"dt2"_s, u"bt_tj"_s, u"g"_s,
          kYearStart, yearEnd, kPurchaseList, {day(kYearStart), day(yearEnd)}},
         {"buymoneystats, the year", u"qlgl"_s, u"buymoneystats"_s, u"fm_buymoneystats"_s, u"dt_rq1"_s, u"dt_rq2"_s,
-         u"bt_cx"_s, u"g0"_s, kYearStart, yearEnd, kReconciliation, range},
+         u"bt_cx"_s, u"g0"_s, kYearStart, yearEnd, kReconciliationSql, range},
     };
     for (const Case &c : cases)
         runCase(engine, connection, c, rounds);

@@ -23,12 +23,10 @@ struct Range {
     QDate last;
 };
 
+// The cells a row shows, from the running number on.
 QStringList gridRow(const ui::StringGrid *grid, int row)
 {
-    QStringList cells;
-    for (int col = 1; col < grid->colCount(); ++col)
-        cells.append(grid->cell(col, row));
-    return cells;
+    return gridCells(grid, row, 1);
 }
 
 QList<QStringList> gridRows(const ui::StringGrid *grid)
@@ -136,6 +134,17 @@ private:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
+    // March's reconciliation with its first person ("A张") clicked.
+    QWidget *openWithFirstPersonPicked()
+    {
+        insertPeriods();
+        QWidget *form = open();
+        setRange(form, kMarch);
+        ScreenFixture::click(form, u"bt_cx"_s);
+        pickRow(grid(form, u"g0"_s), 1);
+        return form;
+    }
+
     // Presses "统计" until the child run is over (50 times at least, within
     // a bound) and counts the runs that did not list exactly expected.
     static int raceRuns(QWidget *form, const QList<QStringList> &expected, QProcess *child)
@@ -234,11 +243,7 @@ private Q_SLOTS:
     // the range the date edits show at that moment.
     void detailsOfTheClickedPerson()
     {
-        insertPeriods();
-        QWidget *form = open();
-        setRange(form, kMarch);
-        ScreenFixture::click(form, u"bt_cx"_s);
-        pickRow(grid(form, u"g0"_s), 1);
+        QWidget *form = openWithFirstPersonPicked();
 
         const QList<QStringList> transfers =
             f->select(u"select 金额,日期,ID from d_fkinfo where 收款人='A张' order by ID"_s);
@@ -278,11 +283,7 @@ private Q_SLOTS:
     // added to a name typed without it.
     void exportsTheDetailGrids()
     {
-        insertPeriods();
-        QWidget *form = open();
-        setRange(form, kMarch);
-        ScreenFixture::click(form, u"bt_cx"_s);
-        pickRow(grid(form, u"g0"_s), 1);
+        QWidget *form = openWithFirstPersonPicked();
 
         QTemporaryDir folder;
         f->dialogs.clear();
@@ -350,11 +351,7 @@ private Q_SLOTS:
 
     void failedExportKeepsTheFile()
     {
-        insertPeriods();
-        QWidget *form = open();
-        setRange(form, kMarch);
-        ScreenFixture::click(form, u"bt_cx"_s);
-        pickRow(grid(form, u"g0"_s), 1);
+        QWidget *form = openWithFirstPersonPicked();
         QTemporaryDir folder;
         const QString target = folder.filePath(u"收购明细表.csv"_s);
         QFile old(target);

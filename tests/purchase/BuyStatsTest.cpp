@@ -19,12 +19,10 @@ namespace {
 const QDate kFirst(2026, 5, 1);
 const QDate kLast(2026, 5, 3);
 
+// The cells a row shows, from the running number on.
 QStringList gridRow(const ui::StringGrid *grid, int row)
 {
-    QStringList cells;
-    for (int col = 1; col < grid->colCount(); ++col)
-        cells.append(grid->cell(col, row));
-    return cells;
+    return gridCells(grid, row, 1);
 }
 
 // The ticket numbers of the data rows, then the TotalsRow's columns 1 to 16.

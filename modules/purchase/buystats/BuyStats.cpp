@@ -1,5 +1,7 @@
 #include "BuyStats.h"
 
+#include "PurchaseListSql.h"
+
 #include "PurchaseListReport.h"
 
 #include "granary/modkit/FillGrid.h"
@@ -25,12 +27,6 @@ namespace {
 
 const QString kAllVarieties = u"<所有品种>"_s;
 
-// Marks: the first and the last day; with a variety, the variety.
-const QString kListSql =
-    u"select 序号,收购单号,姓名,电话,车辆类别,车牌号,品种,等级,单价,毛重,皮重,净重,应付金额,实付金额,日期,ID "
-    u"from b_slinfo where 日期 between ? and ?"_s;
-const QString kVarietyCondition = u" and 品种=?"_s;
-const QString kOrder = u" order by ID"_s;
 
 constexpr GridColumn kColumns[] = {
     {u"", 5},        {u"序号", 60},    {u"收购单号", 90}, {u"姓名", 100}, {u"电话", 130},  {u"车辆类别", 100},
