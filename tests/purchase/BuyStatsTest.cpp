@@ -10,6 +10,8 @@
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace granary;
 using namespace granary::test;
@@ -74,6 +76,13 @@ QString waitForJob(const QStringList &known)
 double centreX(const QRectF &box)
 {
     return box.center().x();
+}
+
+// A text printed on the baseline y, within 1 mm: the box that pdftotext
+// gives reaches down to the font's descent, a fifth of its height.
+bool onBaseline(const QRectF &box, double y)
+{
+    return qAbs(box.bottom() - box.height() / 5 - y) < 1;
 }
 
 } // namespace
@@ -271,15 +280,22 @@ private Q_SLOTS:
             const QList<QRectF> first = findWord(page, u"第"_s);
             QCOMPARE(first.size(), 1);
             QVERIFY2(qAbs(first[0].left() - 180) < 1, qPrintable(QString::number(first[0].left())));
-            QVERIFY(first[0].top() < 28 && first[0].bottom() > 28 - 1);
-            QVERIFY(!number.isEmpty());
+            QVERIFY(onBaseline(first[0], 28));
+            // The number and "页" follow on the same line.
+            const QList<QRectF> last = findWord(page, u"页"_s);
+            QCOMPARE(last.size(), 1);
+            QVERIFY(onBaseline(last[0], 28));
+            QVERIFY(std::any_of(number.begin(), number.end(), [&](const QRectF &box) {
+                return onBaseline(box, 28) && box.left() > first[0].right() && box.right() < last[0].left();
+            }));
             const QList<QRectF> title = findWord(page, u"销售付款统计"_s);
             QCOMPARE(title.size(), 1);
             QVERIFY(qAbs(title[0].left() - 90) < 1);
-            QVERIFY(title[0].top() < 22 && title[0].bottom() > 22 - 1);
+            QVERIFY(onBaseline(title[0], 22));
             const QList<QRectF> day = findWord(page, u"日期："_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s));
             QCOMPARE(day.size(), 1);
             QVERIFY(qAbs(day[0].left() - 10) < 1);
+            QVERIFY(onBaseline(day[0], 28));
 
             // The header texts, centred in their cells of the band 30 to 40.
             const QList<std::pair<QString, double>> headers{
@@ -290,23 +306,21 @@ private Q_SLOTS:
                 const QList<QRectF> boxes = findWord(page, text);
                 QVERIFY2(!boxes.isEmpty(), qPrintable(text));
                 QVERIFY2(qAbs(centreX(boxes[0]) - centre) < 1, qPrintable(text));
-                QVERIFY2(boxes[0].top() > 30 && boxes[0].bottom() < 40 && boxes[0].top() < 37
-                             && boxes[0].bottom() > 37 - 1,
-                         qPrintable(text));
+                QVERIFY2(boxes[0].top() > 30 && boxes[0].bottom() < 40 && onBaseline(boxes[0], 37), qPrintable(text));
             }
         }
-        // Row 1 of page 1: its ticket number and net weight in the band 40 to 50.
+        // Row 1 of page 1: its ticket number in the band 40 to 50.
         const QList<QRectF> row1 = findWord(printed[0], u"0501-001"_s);
         QCOMPARE(row1.size(), 1);
         QVERIFY(qAbs(centreX(row1[0]) - 35) < 1);
-        QVERIFY(row1[0].top() > 40 && row1[0].bottom() < 50 && row1[0].top() < 47);
+        QVERIFY(row1[0].top() > 40 && row1[0].bottom() < 50 && onBaseline(row1[0], 47));
         // The TotalsRow: the last page's last row.
         const int lastRow = (tickets + 1) - (pages - 1) * 24;
         const QList<QRectF> totals = findWord(printed[pages - 1], u"合计"_s);
         QCOMPARE(totals.size(), 1);
         QVERIFY(qAbs(centreX(totals[0]) - 17.5) < 1);
         const double baseline = 37 + 10 * lastRow;
-        QVERIFY(totals[0].top() > baseline - 7 && totals[0].bottom() < baseline + 3 && totals[0].top() < baseline);
+        QVERIFY(onBaseline(totals[0], baseline));
         const QString gross = QString::number(3000 * tickets);
         QCOMPARE(findWord(printed[pages - 1], gross).size(), 1);
         QVERIFY(qAbs(centreX(findWord(printed[pages - 1], gross)[0]) - 127.5) < 1);
