@@ -3,10 +3,10 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
@@ -81,16 +81,11 @@ Tfm_buyticket::Tfm_buyticket()
 
     FormResize();
 
-    connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
-    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+    connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_buyticket::bt_bcClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_buyticket::bt_gbClick);
 }
 
-void Tfm_buyticket::FormCreate()
-{
-    LoadFormSkin(this, sDt);
-}
-
-void Tfm_buyticket::LoadOpeningData()
+void Tfm_buyticket::LoadOpeningData(int)
 {
     et_rq->setText(IssueDateText());
     FillTicketCombos(*this, pQuery);
@@ -108,6 +103,8 @@ void Tfm_buyticket::bt_bcClick()
         ShowMessageBox(u"对不起，请选择收购粮食的品种！"_s, ui::kFlagsOk);
         return;
     }
+    if (!CheckNumberFields({{et_dj->text(), kPriceCaption}}))
+        return;
     // The ticket carries the purchase date shown since the form opened.
     const QString day = TrimControl(et_rq->text());
     values << day << day;
@@ -119,6 +116,8 @@ void Tfm_buyticket::bt_bcClick()
     ShowMessageBox(u"发号定价已经成功提交！"_s, ui::kFlagsOk);
     et_sgdh->setText(NextTicketNumber(count, QDateTime::currentDateTime()));
     ResetInputs();
+    // The next seller's data starts at the first input.
+    et_xm->setFocus();
 }
 
 int Tfm_buyticket::ShowDayList()
@@ -150,11 +149,6 @@ void Tfm_buyticket::FormResize()
     P->move((width() - P->width()) / 2, (height() - P->height()) / 2);
 }
 
-void Tfm_buyticket::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
 bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)
 {
     if (IsEnter(event)) {
@@ -162,12 +156,6 @@ bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void Tfm_buyticket::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 void Tfm_buyticket::resizeEvent(QResizeEvent *event)

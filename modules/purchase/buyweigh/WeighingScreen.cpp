@@ -7,15 +7,15 @@
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
-#include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -34,13 +34,13 @@ constexpr WeighingTexts kBuilds[] = {
      {{{u"", 5}, {u"序号", 40}, {u"收购单号", 100}, {u"姓名", 80}, {u"车辆类别", 80}, {u"车牌号", 70},
        {u"品种", 60}, {u"单价", 60}, {u"等级", 60}, {u"水分", 60}, {u"杂质", 60}, {u"生霉率", 60},
        {u"出米率", 60}, {u"ID", 60}}},
-     u"提交毛重", u"毛重", u"称毛重", {u"M1", u"M2", u"M3", u"M4"}, true, 628, 313},
+     u"提交毛重", u"毛重", u"称毛重", {u"M1", u"M2", u"M3", u"M4"}, u"请选择你要称量毛重的收购单号！", true, 628, 313},
     {"buyweightare", u"fm_buyweightare", u"过磅称重皮重", u"称毛重",
      u"序号,收购单号,姓名,车牌号,品种,单价,毛重,等级,水分,杂质,生霉率,出米率,ID",
      {{{u"", 5}, {u"序号", 40}, {u"收购单号", 100}, {u"姓名", 80}, {u"车牌号", 80}, {u"品种", 70},
        {u"单价", 60}, {u"毛重", 100}, {u"等级", 60}, {u"水分", 60}, {u"杂质", 60}, {u"生霉率", 60},
        {u"出米率", 60}, {u"ID", 60}}},
-     u"提交皮重", u"皮重", u"称皮重", {u"P1", u"P2", u"P3", u"P4"}, false, 620, 322},
+     u"提交皮重", u"皮重", u"称皮重", {u"P1", u"P2", u"P3", u"P4"}, u"请选择你要称量皮重的收购单号！", false, 620, 322},
 };
 
 constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
@@ -83,34 +83,6 @@ QPushButton *Button(QWidget *parent, const QString &objectName, const QString &c
     button->setObjectName(objectName);
     button->setGeometry(left, 234, 100, 35);
     return button;
-}
-
-// Everything by which a key press, an input method, a drop or the context
-// menu could change the text of an edit.
-bool EditsText(const QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        if (!key->text().isEmpty())
-            return true;
-        for (const QKeySequence::StandardKey edit :
-             {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Delete, QKeySequence::Backspace,
-              QKeySequence::Undo, QKeySequence::Redo, QKeySequence::DeleteStartOfWord,
-              QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
-            if (key->matches(edit))
-                return true;
-        }
-        return false;
-    }
-    case QEvent::InputMethod:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -187,7 +159,6 @@ WeighingScreen::WeighingScreen(const WeighingTexts &texts) : m_texts(texts)
     et_clzl = new QLineEdit(bsSkinPanel2);
     et_clzl->setObjectName(u"et_clzl"_s);
     et_clzl->setGeometry(408, 182, 185, 20);
-    et_clzl->installEventFilter(this);
 
     bt_sx = Button(bsSkinPanel2, u"bt_sx"_s, u"刷新"_s, 104);
     bt_cz = Button(bsSkinPanel2, u"bt_cz"_s, u"称重"_s, 232);
@@ -201,19 +172,19 @@ WeighingScreen::WeighingScreen(const WeighingTexts &texts) : m_texts(texts)
     tm_rddb = new QTimer(this);
     tm_rddb->setObjectName(u"tm_rddb"_s);
     tm_rddb->setInterval(300);
-    connect(tm_rddb, &QTimer::timeout, this, [this] { ui::guarded([this] { tm_rddbTimer(); }); });
+    connectGuarded(tm_rddb, &QTimer::timeout, this, &WeighingScreen::tm_rddbTimer);
     tm_rddb->start();
 
-    connect(bt_sx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_sxClick(); }); });
-    connect(bt_cz, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_czClick(); }); });
-    connect(bt_tj, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_tjClick(); }); });
-    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
-    connect(g1, &ui::StringGrid::cellClicked, this, [this] { ui::guarded([this] { g1Click(); }); });
+    connectGuarded(bt_sx, &QPushButton::clicked, this, &WeighingScreen::bt_sxClick);
+    connectGuarded(bt_cz, &QPushButton::clicked, this, &WeighingScreen::bt_czClick);
+    connectGuarded(bt_tj, &QPushButton::clicked, this, &WeighingScreen::bt_tjClick);
+    connectGuarded(bt_qx, &QPushButton::clicked, this, &WeighingScreen::bt_qxClick);
+    connectGuarded(g1, &ui::StringGrid::cellClicked, this, &WeighingScreen::g1Click);
 }
 
 void WeighingScreen::FormCreate()
 {
-    LoadFormSkin(this, sDt);
+    ModuleForm::FormCreate();
     SetGridColumns(g1, m_texts.columns);
     if (camera::CameraSdkInit() == 0)
         ShowMessageBox(u"摄像头初始化失败！"_s, ui::kFlagsOk);
@@ -233,6 +204,9 @@ void WeighingScreen::LoadOpeningData(int operatorId)
 {
     RunSql(pQuery, u"select 权限 from a_czyh where id=?"_s, {operatorId}, true);
     et_qx->setText(pQuery.eof() ? QString() : pQuery.text(u"权限"_s));
+    // Without the permission the weight is the program's alone: a read-only
+    // field takes no typing, paste, drop or middle-click selection.
+    et_clzl->setReadOnly(!et_clzlKeyPress());
 
     RunSql(pQuery, ListSql(), ListValues(), true);
     FillGrid(pQuery, g1, false);
@@ -259,6 +233,10 @@ void WeighingScreen::tm_rddbTimer()
 
 void WeighingScreen::bt_czClick()
 {
+    if (!IsReadingCurrent(weightEdit)) {
+        ShowMessageBox(u"地磅没有数据，不能称重，请检查地磅连接！"_s, ui::kFlagsOk);
+        return;
+    }
     et_clzl->setText(p_dbsj->text());
 }
 
@@ -279,25 +257,26 @@ void WeighingScreen::bt_tjClick()
 {
     const QString key = et_sgdh->property("Hint").toString();
     const QString weight = TrimControl(et_clzl->text());
+    if (key.isEmpty()) {
+        ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
+        return;
+    }
+    if (!CheckNumberFields({{weight, u"称量重量"_s}}))
+        return;
 
     // The ticket moves on only from the status the list showed; a ticket that
     // another PC weighed, revoked or deleted since then is left alone.
-    // Without a picked ticket the update matches no row whatever the weight
-    // reads, on every engine (PostgreSQL would refuse a text that is no
-    // number even then).
-    const QVariant weightValue = key.isEmpty() ? QVariant() : QVariant(weight);
-    QVariantList values = {weightValue, m_texts.statusWritten.toString(), db::keyParam(key),
+    QVariantList values = {NumberParam(weight), m_texts.statusWritten.toString(), db::keyParam(key),
                            m_texts.statusListed.toString()};
     values << ListValues();
     RunSql(pQuery,
            u"update b_slinfo set "_s + m_texts.weightColumn.toString() + u"=?,状态=? where ID=? and 状态=?;"_s
                + ListSql(),
            values, true);
-    const bool changedElsewhere = !key.isEmpty() && pQuery.numRowsAffected() == 0;
+    const bool changedElsewhere = pQuery.numRowsAffected() == 0;
     FillGrid(pQuery, g1, false);
     if (changedElsewhere) {
-        et_sgdh->clear();
-        et_sgdh->setProperty("Hint", QString());
+        ClearPick();
         ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
         return;
     }
@@ -319,8 +298,15 @@ void WeighingScreen::bt_sxClick()
 void WeighingScreen::ClearInputs()
 {
     et_clzl->clear();
+    ClearPick();
+}
+
+// A row shown selected reads as the picked ticket; with the pick gone, none is.
+void WeighingScreen::ClearPick()
+{
     et_sgdh->clear();
     et_sgdh->setProperty("Hint", QString());
+    g1->setRow(-1);
 }
 
 void WeighingScreen::bt_qxClick()
@@ -348,33 +334,11 @@ void WeighingScreen::DockPanels()
     p1Resize();
 }
 
-void WeighingScreen::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void WeighingScreen::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
-}
-
 void WeighingScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     FormResize();
     DockPanels();
-}
-
-bool WeighingScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    // Without the permission nothing typed, pasted or deleted reaches the
-    // weight: only the weigh button fills it.
-    if (watched == et_clzl && EditsText(event) && !et_clzlKeyPress()) {
-        event->ignore();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace granary::purchase

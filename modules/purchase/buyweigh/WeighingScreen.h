@@ -1,11 +1,9 @@
 #pragma once
 
-#include "granary/db/Query.h"
+#include "granary/modkit/ModuleForm.h"
 #include "granary/modkit/ScreenParts.h"
-#include "granary/ui/Skin.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QStringView>
 #include <QWidget>
 
@@ -37,6 +35,7 @@ struct WeighingTexts {
     QStringView weightColumn;   // the ticket column the weight goes into
     QStringView statusWritten;  // the status after this weighing
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
+    QStringView noTicketPicked; // the notice of a submit without a pick
     bool halvesWidth;           // p2 takes half the form's width
     int p2Width;                // p2's design width
     int bottomHeight;           // bsSkinPanel2's design height
@@ -45,30 +44,24 @@ struct WeighingTexts {
 // A weighing of today's purchase tickets: four live cameras, the
 // weighbridge read-out, the tickets waiting for this weighing, and a submit
 // that stores the weight, moves the ticket on and keeps a picture per camera.
-class WeighingScreen : public QWidget {
+class WeighingScreen : public ModuleForm {
     Q_OBJECT
 public:
     explicit WeighingScreen(const WeighingTexts &texts);
 
-    void FormCreate();
-    void FormShow();
-    void LoadOpeningData(int operatorId);
+    void FormCreate() override;
+    void FormShow() override;
+    void LoadOpeningData(int operatorId) override;
     void FormResize();
     void p1Resize();
     void tm_rddbTimer();
     void bt_czClick();
-    // Whether a character typed into et_clzl may go in.
+    // Whether the operator may type the weight into et_clzl.
     bool et_clzlKeyPress();
     void g1Click();
     void bt_tjClick();
     void bt_sxClick();
     void bt_qxClick();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-    QPointer<QLineEdit> weightEdit;
 
     QFrame *p1;
     camera::CameraPanel *p_a;
@@ -93,14 +86,13 @@ public:
     QTimer *tm_rddb;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString ListSql() const;
     QVariantList ListValues() const;
     void ClearInputs();
+    void ClearPick();
     void DockPanels();
 
     const WeighingTexts &m_texts;
