@@ -1,3 +1,4 @@
+#include "GridRows.h"
 #include "ScreenFixture.h"
 
 #include "granary/platform/Gbk.h"
@@ -24,16 +25,16 @@ struct Range {
 };
 
 // The cells a row shows, from the running number on.
-QStringList gridRow(const ui::StringGrid *grid, int row)
+QStringList shownRow(const ui::StringGrid *grid, int row)
 {
-    return gridCells(grid, row, 1);
+    return gridRow(grid, row).mid(1);
 }
 
 QList<QStringList> gridRows(const ui::StringGrid *grid)
 {
     QList<QStringList> rows;
     for (int row = 0; row < grid->rowCount(); ++row)
-        rows.append(gridRow(grid, row));
+        rows.append(shownRow(grid, row));
     return rows;
 }
 
@@ -128,12 +129,6 @@ private:
         payment(u"E周"_s, u"120.4"_s, u"2026-04-02"_s, u"0402-001"_s);
     }
 
-    static void pickRow(ui::StringGrid *grid, int row)
-    {
-        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-
     // March's reconciliation with its first person ("A张") clicked.
     QWidget *openWithFirstPersonPicked()
     {
@@ -181,13 +176,13 @@ private Q_SLOTS:
         for (int i = 0; i < buttons.size(); ++i)
             QCOMPARE(component<QPushButton>(form, buttons[i])->text(), captions[i]);
 
-        QCOMPARE(gridRow(grid(form, u"g0"_s), 0), (QStringList{u"序号"_s, u"姓名"_s, u"发款总额"_s, u"收购总额"_s,
+        QCOMPARE(shownRow(grid(form, u"g0"_s), 0), (QStringList{u"序号"_s, u"姓名"_s, u"发款总额"_s, u"收购总额"_s,
                                                               u"应缴总额"_s, u"实缴总额"_s, u"未缴金额"_s}));
-        QCOMPARE(gridRow(grid(form, u"g1"_s), 0),
+        QCOMPARE(shownRow(grid(form, u"g1"_s), 0),
                  (QStringList{u"序号"_s, u"发款人"_s, u"收款人"_s, u"金额"_s, u"日期"_s, u"ID"_s}));
-        QCOMPARE(gridRow(grid(form, u"g2"_s), 0),
+        QCOMPARE(shownRow(grid(form, u"g2"_s), 0),
                  (QStringList{u"序号"_s, u"收款人"_s, u"缴款人"_s, u"金额"_s, u"日期"_s, u"ID"_s}));
-        QCOMPARE(gridRow(grid(form, u"g3"_s), 0),
+        QCOMPARE(shownRow(grid(form, u"g3"_s), 0),
                  (QStringList{u"序号"_s, u"收购单号"_s, u"姓名"_s, u"品种"_s, u"单价"_s, u"毛重"_s, u"皮重"_s,
                               u"净重"_s, u"应付金额"_s, u"付款金额"_s, u"付款日期"_s, u"付款人"_s, u"ID"_s}));
         for (const QString &name : {u"g0"_s, u"g1"_s, u"g2"_s, u"g3"_s})
@@ -274,7 +269,7 @@ private Q_SLOTS:
         pickRow(grid(form, u"g0"_s), 4);
         for (const QString &name : {u"g1"_s, u"g2"_s, u"g3"_s}) {
             QCOMPARE(grid(form, name)->rowCount(), 2);
-            QCOMPARE(gridRow(grid(form, name), 1), QStringList(grid(form, name)->colCount() - 1, QString()));
+            QCOMPARE(shownRow(grid(form, name), 1), QStringList(grid(form, name)->colCount() - 1, QString()));
         }
     }
 

@@ -1,4 +1,5 @@
 #include "PdfPages.h"
+#include "GridRows.h"
 #include "ScreenFixture.h"
 
 #include "granary/ui/StringGrid.h"
@@ -22,9 +23,9 @@ const QDate kFirst(2026, 5, 1);
 const QDate kLast(2026, 5, 3);
 
 // The cells a row shows, from the running number on.
-QStringList gridRow(const ui::StringGrid *grid, int row)
+QStringList shownRow(const ui::StringGrid *grid, int row)
 {
-    return gridCells(grid, row, 1);
+    return gridRow(grid, row).mid(1);
 }
 
 // The ticket numbers of the data rows, then the TotalsRow's columns 1 to 16.
@@ -174,7 +175,7 @@ private Q_SLOTS:
         ui::StringGrid *g = grid(form);
         QCOMPARE(g->colCount(), 17);
         QCOMPARE(g->rowCount(), 2);
-        QCOMPARE(gridRow(g, 0), (QStringList{u"序号"_s, u"收购单号"_s, u"姓名"_s, u"电话"_s, u"车辆类别"_s,
+        QCOMPARE(shownRow(g, 0), (QStringList{u"序号"_s, u"收购单号"_s, u"姓名"_s, u"电话"_s, u"车辆类别"_s,
                                              u"车牌号"_s, u"品种"_s, u"等级"_s, u"单价"_s, u"毛重"_s, u"皮重"_s,
                                              u"净重"_s, u"应付金额"_s, u"实付金额"_s, u"日期"_s, u"ID"_s}));
         QCOMPARE(component<QPushButton>(form, u"bt_tj"_s)->text(), u"统计"_s);
@@ -213,17 +214,17 @@ private Q_SLOTS:
             run(form, kFirst, kLast, variety);
             ui::StringGrid *g = grid(form);
             QCOMPARE(numbers(g), listed);
-            QCOMPARE(gridRow(g, g->rowCount() - 1), totals);
+            QCOMPARE(shownRow(g, g->rowCount() - 1), totals);
         }
         QCOMPARE(f->dialogs.messages().size(), 0);
         if (variety == u"<所有品种>"_s) {
             ui::StringGrid *g = grid(form);
             const QString id = f->select(u"select ID from b_slinfo where 收购单号='0502-001'"_s).first().first();
-            QCOMPARE(gridRow(g, 3), (QStringList{u"3"_s, u"0502-001"_s, u"李四"_s, u"13900001111"_s, u"货车"_s,
+            QCOMPARE(shownRow(g, 3), (QStringList{u"3"_s, u"0502-001"_s, u"李四"_s, u"13900001111"_s, u"货车"_s,
                                                  u"苏A12345"_s, u"玉米"_s, u"二等"_s, u"1.2"_s, u"3000"_s,
                                                  u"1000"_s, u"2000"_s, u"4800"_s, u"4800"_s, u"2026-05-02"_s, id}));
             // The issued ticket has no weights yet.
-            QCOMPARE(gridRow(g, 1).mid(8, 6), (QStringList{u"1.2"_s, QString(), QString(), QString(), QString(),
+            QCOMPARE(shownRow(g, 1).mid(8, 6), (QStringList{u"1.2"_s, QString(), QString(), QString(), QString(),
                                                          QString()}));
             f->saveShot(u"buystats-list"_s);
         }
@@ -236,8 +237,8 @@ private Q_SLOTS:
         run(form, kLast, kFirst, u"<所有品种>"_s);
         ui::StringGrid *g = grid(form);
         QCOMPARE(g->rowCount(), 3);
-        QCOMPARE(gridRow(g, 1), QStringList(16, QString()));
-        QCOMPARE(gridRow(g, 2), totalsRow(u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s));
+        QCOMPARE(shownRow(g, 1), QStringList(16, QString()));
+        QCOMPARE(shownRow(g, 2), totalsRow(u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s));
     }
 
     // 24 rows to a page: the TotalsRow of 24 tickets is page 2's first row.

@@ -7,7 +7,6 @@
 
 #include "granary/db/Query.h"
 #include "granary/modkit/Subsoft.h"
-#include "granary/ui/StringGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,15 +126,6 @@ inline void press(QWidget *form, const QString &button)
 {
     if (auto *widget = form ? form->findChild<QPushButton *>(button) : nullptr)
         QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-// The texts of a grid row from column fromCol to the last.
-inline QStringList gridCells(const ui::StringGrid *grid, int row, int fromCol = 0)
-{
-    QStringList cells;
-    for (int col = fromCol; col < grid->colCount(); ++col)
-        cells.append(grid->cell(col, row));
-    return cells;
 }
 
 template <class W>

@@ -47,9 +47,19 @@ constexpr UpgradeStep kSteps[] = {
      u"  BEGIN EXECUTE format('ALTER TABLE %s ADD PRIMARY KEY (id)', t);"
      u"  EXCEPTION WHEN unique_violation OR not_null_violation THEN NULL; END;"
      u" END LOOP; END $$"},
-    // The money reconciliation reads the payments and the transfers of a
-    // range of days.
+    // The money lists: a ticket's payment records (revocation), the open
+    // records and a payer's day of them (write-off), a day's transfers of
+    // one kind.
     {3,
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket ON b_fkinfo (FKID);"
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_open_payer_day ON b_fkinfo (销账, 付款人, 付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_kind_day ON d_fkinfo (标识, 日期)",
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket ON b_fkinfo (FKID);"
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_open_payer_day ON b_fkinfo (销账, 付款人, 付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_kind_day ON d_fkinfo (标识, 日期)"},
+    // The money reconciliation reads the payments and the transfers of a
+    // range of days, of every kind and state.
+    {4,
      u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
      u"CREATE INDEX IF NOT EXISTS d_fkinfo_day ON d_fkinfo (日期)",
      u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
