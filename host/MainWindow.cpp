@@ -9,6 +9,7 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
+#include "granary/platform/Secrets.h"
 #include "granary/ui/Dialogs.h"
 
 #include <QAction>
@@ -170,6 +171,21 @@ constexpr int kToolButtonSize = 52;
 constexpr int kStatusBarHeight = 21;
 constexpr int kClosingAnimationMs = 500;
 constexpr int kScalePollMs = 300;
+
+// A stored password sealed with a key that is not there cannot be read; the
+// operator has to bring the key file back (or the setup program store the
+// connection again).
+QString missingKeyFileProblem(const QString &iniPath)
+{
+    try {
+        const QByteArray password = IniFile(iniPath).readRaw(QStringLiteral("DLINFO"), QStringLiteral("PW"));
+        if (IsProtectedIniValue(password) && !QFileInfo::exists(secrets::keyFilePath()))
+            return QStringLiteral("找不到密钥文件 %1，设置文件中的数据库密码无法读出。")
+                .arg(QDir::toNativeSeparators(secrets::keyFilePath()));
+    } catch (...) {
+    }
+    return {};
+}
 const QString kScaleConnected = QStringLiteral("通信正常");
 
 } // namespace
@@ -331,6 +347,19 @@ void Tfm_main::buildStatusBar()
     bar->addWidget(p_zt_d, 1);
 }
 
+namespace {
+
+bool IniFileExists(const QString &iniPath)
+{
+    try {
+        return IniFile(iniPath).exists();
+    } catch (const Error &) {
+        return true; // there, but unreadable: the reading below fails
+    }
+}
+
+} // namespace
+
 void Tfm_main::FormCreate()
 {
     bsdt.loadFromCompressedFile(ProgramFolder() + QStringLiteral("/a_skin.skn"));
@@ -338,9 +367,13 @@ void Tfm_main::FormCreate()
     DatabaseName = m_options.databaseName;
 
     const QString iniPath = SettingsFilePath();
-    if (!QFileInfo::exists(iniPath)) {
+    // Read by opening: a test for existence can miss the file for the moment
+    // in which another program renames its new version over it.
+    if (!IniFileExists(iniPath)) {
         IniFile::createEmpty(iniPath);
         Hint = startup::Disconnected;
+        StartupProblem = QStringLiteral("找不到设置文件 %1，请先用设置程序 granary-dbsetup 创建数据库和设置文件。")
+                             .arg(QDir::toNativeSeparators(iniPath));
         return;
     }
 
@@ -365,8 +398,13 @@ void Tfm_main::FormCreate()
                 // The older form stays for the next start.
             }
         }
+    } catch (const UnknownProviderError &error) {
+        // Not guessed: the connection-settings dialog cannot choose the engine.
+        ShowMessageBox(error.text(), ui::kFlagsOk);
+        Hint = startup::Disconnected;
     } catch (...) {
         Hint = startup::Disconnected;
+        StartupProblem = missingKeyFileProblem(iniPath);
     }
 }
 

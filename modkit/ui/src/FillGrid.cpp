@@ -1,5 +1,7 @@
 #include "granary/modkit/FillGrid.h"
 
+#include "granary/modkit/ScreenParts.h"
+
 namespace granary {
 
 namespace {
@@ -24,6 +26,7 @@ void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QSt
         grid->setRowCount(2);
         for (int col = 0; col < grid->colCount(); ++col)
             grid->setCell(col, 1, QString());
+        FitGridColumns(grid);
         return;
     }
 
@@ -45,6 +48,7 @@ void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QSt
         dataset.next();
     }
     grid->setRows(std::move(rows), 1);
+    FitGridColumns(grid);
 }
 
 } // namespace
