@@ -125,9 +125,16 @@ constexpr UpgradeStep kSteps[] = {
      u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket ON b_fkinfo (FKID);"
      u"CREATE INDEX IF NOT EXISTS b_fkinfo_open_payer_day ON b_fkinfo (销账, 付款人, 付款日期);"
      u"CREATE INDEX IF NOT EXISTS d_fkinfo_kind_day ON d_fkinfo (标识, 日期)"},
+    // The money reconciliation reads the payments and the transfers of a
+    // range of days, of every kind and state.
+    {4,
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_day ON d_fkinfo (日期)",
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_day ON d_fkinfo (日期)"},
     // Day picture tables made before the (CZMS, SJID) key: one row per kind
     // and ticket when two PCs store one ticket's pictures at once.
-    {4, u"", u"", pictureKeyBatch},
+    {5, u"", u"", pictureKeyBatch},
 };
 
 constexpr int kVersionCount = int(std::size(kSteps));
