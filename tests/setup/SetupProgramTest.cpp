@@ -459,6 +459,21 @@ private Q_SLOTS:
         QCOMPARE(again.exitCode, 3);
     }
 
+    void unreadableDatabaseIsRefusedAsExisting()
+    {
+        if (m_engine != Engine::SQLite)
+            QSKIP("a damaged file is an SQLite case");
+        QVERIFY(QDir().mkpath(dataFolder()));
+        QFile file(QDir(dataFolder()).filePath(m_database + u".db"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        const Outcome outcome = runSetup({u"--admin-password-file"_s, m_work->filePath(u"admin.pw"_s)});
+        QCOMPARE(outcome.exitCode, 3);
+        QVERIFY2(outcome.err.contains(u"--force"_s), qPrintable(outcome.err));
+        QVERIFY(!m_folder->settingsFileExists());
+    }
+
     void leftoversOfARunningSetupStay()
     {
         // A copy named by a process that still runs (this test) and one by a

@@ -89,6 +89,17 @@ void stageConnection(SettingsStaging &settings, const DatabaseTarget &target, db
     settings.writeString(kSection, QStringLiteral("PROVIDER"), db::providerName(engine));
 }
 
+// The final database is the unfinished one of a killed run; one that cannot
+// be read is no such database, and is refused as any existing one.
+std::optional<QString> unfinishedRun(DatabaseTarget &target)
+{
+    try {
+        return unfinishedMark(target.finalSettings());
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
 void markFinished(DatabaseTarget &target)
 {
     db::Connection connection;
@@ -180,7 +191,7 @@ void runSetup(const SetupOptions &options)
 
     target->removeLeftovers();
     const bool replacing = target->exists();
-    const std::optional<QString> unfinished = replacing ? unfinishedMark(target->finalSettings()) : std::nullopt;
+    const std::optional<QString> unfinished = replacing ? unfinishedRun(*target) : std::nullopt;
     if (unfinished && !unfinished->isEmpty())
         target->adoptRole(*unfinished);
     if (replacing && !unfinished && !options.force) {
