@@ -4,6 +4,8 @@
 #include "granary/db/Query.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -16,6 +18,19 @@
 // What the timed programs share: a fresh database of each engine and the
 // median of a series of timings.
 namespace granary::bench {
+
+// Runs the event loop until done() holds or timeoutMs have passed.
+inline bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
 
 inline double median(std::vector<double> values)
 {

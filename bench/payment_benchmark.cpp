@@ -29,7 +29,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cstdio>
 #include <vector>
@@ -163,7 +162,7 @@ int main(int argc, char **argv)
         if (server.port() == 0)
             throw granary::Error(u"the RTSP test camera did not start"_s);
         PayDesk desk(server);
-        if (!QTest::qWaitFor([&] { return desk.panel->showsVideo(); }, 10000))
+        if (!granary::bench::waitFor([&] { return desk.panel->showsVideo(); }, 10000))
             throw granary::Error(u"the panel shows no video"_s);
         if (which == "sqlite"_L1 || which == "all"_L1)
             granary::bench::withSqliteDatabase([&](Connection &c) { run(u"SQLite"_s, c, desk, rounds); });

@@ -13,9 +13,7 @@
 #include "BenchDatabases.h"
 #include "PurchaseListSql.h"
 #include "ReconciliationSql.h"
-#include "TestDialogs.h"
-#include "TestHostPage.h"
-#include "TestProgramFolder.h"
+#include "BenchScreens.h"
 
 #include "granary/db/Query.h"
 #include "granary/modkit/FillGrid.h"
@@ -147,10 +145,8 @@ struct Case {
 
 void runCase(const QString &engine, Connection &connection, const Case &c, int rounds)
 {
-    granary::test::TestHostPage host(connection);
-    QWidget *form = host.form(host.openModule(c.group, c.module), c.form);
-    if (!form)
-        throw granary::Error(u"no form "_s + c.form);
+    granary::bench::ScreenHost host(connection, qEnvironmentVariable("GRANARY_PROGRAM_BUILD_DIR"));
+    QWidget *form = host.open(c.group, c.module, c.form);
     form->findChild<QDateEdit *>(c.firstEdit)->setDate(c.first);
     form->findChild<QDateEdit *>(c.lastEdit)->setDate(c.last);
     // Every variety: the statistics' own choice "<所有品种>".
@@ -232,8 +228,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const QString which = args.value(1, u"all"_s);
     const int rounds = std::max(1, args.value(2, u"7"_s).toInt());
-    granary::test::TestProgramFolder programFolder;
-    granary::test::RecordingResponder dialogs;
+    granary::bench::ErrorRecorder dialogs;
     try {
         if (which == "sqlite"_L1 || which == "all"_L1)
             granary::bench::withSqliteDatabase([&](Connection &c) { run(u"SQLite"_s, c, rounds); });
@@ -243,8 +238,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;
     }
-    if (!dialogs.errors().isEmpty()) {
-        std::fprintf(stderr, "the screens showed errors: %s\n", qPrintable(dialogs.errors().join(u"; "_s)));
+    if (!dialogs.errors.isEmpty()) {
+        std::fprintf(stderr, "the screens showed errors: %s\n", qPrintable(dialogs.errors.join(u"; "_s)));
         return 1;
     }
     std::printf("(checksum %lld)\n", static_cast<long long>(g_sink));
