@@ -4,6 +4,7 @@
 #include "granary/ui/StringGrid.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -59,6 +61,10 @@ void OnResize(QWidget *watched, std::function<void()> handler);
 // apart and from its edges.
 void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget *bottomLeft,
                     QWidget *bottomRight);
+
+// Replaces the items of an editable combo box, sorted, without touching
+// its text.
+void SetSortedItems(QComboBox *combo, QStringList items);
 
 // The row of a build table (rows with a `module` name) that belongs to the
 // module being compiled, for the screens that are built once per module:
