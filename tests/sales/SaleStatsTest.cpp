@@ -79,6 +79,7 @@ private Q_SLOTS:
                  (QStringList{u"2"_s, u"S2"_s, u"甲"_s, u"苏A"_s, u"小麦"_s, u"30100"_s, u"10050"_s, {}, {},
                               u"15000.5"_s, u"1.2"_s, u"36001.2"_s, SaleTime(0, u"23:59:30"_s)}));
         QCOMPARE(totalsRow(g), totals(u"35000.5"_s, u"84001.2"_s));
+        f->saveShot(u"salestats"_s);
 
         // Counted again, never twice.
         ScreenFixture::click(form, u"bt_cx"_s);

@@ -148,6 +148,8 @@ private Q_SLOTS:
         QCOMPARE(f->select(u"select ID from c_slingo where 单价 is null and 销售日期>=?"_s, {shown}).size(), 1);
         QCOMPARE(items(dayList(form)), (QStringList{number(1) + u"[已发号]"_s, number(2) + u"[已发号]"_s}));
         QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(3));
+        fillTicket(form);
+        f->saveShot(u"saleticket"_s);
     }
 
     void typedDigitsReplaceTheProposal()

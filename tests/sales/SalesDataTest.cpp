@@ -91,6 +91,8 @@ private Q_SLOTS:
             const QStringList editable = {u"et_khmz"_s, u"et_khpz"_s, u"et_xsdj"_s};
             QCOMPARE(edit->isReadOnly(), !editable.contains(name));
         }
+        PickRow(g, 2);
+        f->saveShot(u"saledataentry"_s);
     }
 
     void entrySaveTalliesTheTicket()
@@ -237,6 +239,8 @@ private Q_SLOTS:
         ScreenFixture::click(form, u"bt_cx"_s);
         QCOMPARE(GridColumn(g, 14), (QStringList{s1, s3}));
         QCOMPARE(GridRow(g, 2).mid(1, 5), (QStringList{u"2"_s, u"S3"_s, u"甲"_s, u"苏C"_s, u"小麦"_s}));
+        PickRow(g, 1);
+        f->saveShot(u"saledataedit"_s);
     }
 
     void modificationKeepsTheStatus_data()
