@@ -64,6 +64,7 @@ void Tfrm_xtsz::bt_dlClick()
 
         m_main.ado.close();
         m_main.ado.open(settings);
+        upgradeSchemaWhenBehind(m_main.ado);
         // Stored before the success notice, so that a file that cannot be
         // written is never reported as a working set-up.
         storeConnection(iniPath, settings.server, settings.user, settings.password);

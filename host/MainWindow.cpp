@@ -347,6 +347,7 @@ void Tfm_main::FormCreate()
         stored.settings.database = DatabaseName;
         ado.close();
         ado.open(stored.settings);
+        upgradeSchemaWhenBehind(ado);
         pQuery.setConnection(&ado);
         RunSql(pQuery, QStringLiteral("select 内容 from a_zcxx where 项目='注册单位' "), {}, true);
         p_zt_a->setText(QStringLiteral("注册单位：") + (pQuery.eof() ? QString() : pQuery.text(QStringLiteral("内容"))));

@@ -3,6 +3,7 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
 #include "granary/platform/IniFile.h"
+#include "granary/schema/Schema.h"
 
 namespace granary::host {
 
@@ -61,6 +62,15 @@ void storeProtectedPassword(const QString &iniPath, const QString &password)
 {
     IniFile ini(iniPath);
     ini.writeRaw(kSection, kPasswordKey, ProtectIniValue(password).toLatin1());
+}
+
+void upgradeSchemaWhenBehind(db::Connection &connection) noexcept
+{
+    try {
+        if (schema::databaseVersion(connection) < schema::currentVersion())
+            schema::upgrade(connection);
+    } catch (...) {
+    }
 }
 
 } // namespace granary::host

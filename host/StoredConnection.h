@@ -32,4 +32,10 @@ void storeConnection(const QString &iniPath, const QString &server, const QStrin
 // Re-stores "PW" in the protected form. Throws granary::Error.
 void storeProtectedPassword(const QString &iniPath, const QString &password);
 
+// Brings a database made by an older program to this program's schema
+// version (indexes, keys). A step that fails (a database user without the
+// right to create an index) leaves the database as it was, which the screens
+// still work with, only slower; the setup program's --upgrade reports why.
+void upgradeSchemaWhenBehind(db::Connection &connection) noexcept;
+
 } // namespace granary::host

@@ -62,10 +62,13 @@ private:
 
 void tst_DbDialect::dayTableIsCreatedOnce()
 {
+    const QString exactly = dialect::dayPictureTableExistsSql(m_db->engine());
     QVERIFY(!dayTableExists());
+    QVERIFY(rows(m_db->connection(), exactly, {kDay}).isEmpty());
     Query query(&m_db->connection());
     query.execute(dialect::createDayPictureTableSql(m_db->engine(), kDay), {}, false);
     QVERIFY(dayTableExists());
+    QCOMPARE(rows(m_db->connection(), exactly, {kDay}), Rows{{kDay}});
     query.execute(u"insert into "_s + dialect::quoteName(kDay) + u"(CZMS, SJID) values ('收购', 1)"_s, {}, false);
     // A second opening that day (or another PC) leaves the table and its rows.
     query.execute(dialect::createDayPictureTableSql(m_db->engine(), kDay), {}, false);
@@ -90,6 +93,11 @@ void tst_DbDialect::dayTableLayout()
     query.next();
     QCOMPARE(query.text(u"ID"_s), u"2"_s);
     QVERIFY(query.isNull(u"m1"_s));
+    // ID is the key: a picture store finds its row through it, and a row
+    // cannot take another row's ID.
+    QVERIFY_THROWS_EXCEPTION(granary::DbError,
+                             query.execute(u"insert into "_s + dialect::quoteName(kDay) + u"(CZMS, SJID, ID) values ('收购', 9, 1)"_s,
+                                           {}, false));
 }
 
 void tst_DbDialect::picturesAreBytes()

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void failedSetupKeepsDialogOpenUntilCorrected();
     void unwritableSettingsFileIsNotReportedAsSuccess();
     void storedConnectionLeadsToLoginAndMainWindow();
+    void olderDatabaseIsUpgradedAtTheStart();
     void unusableStoredConnectionOpensDialogSilently_data();
     void unusableStoredConnectionOpensDialogSilently();
     void leavingTheLoginEndsWithoutMainWindow_data();
@@ -297,6 +298,31 @@ void HostStartupTest::storedConnectionLeadsToLoginAndMainWindow()
     QCOMPARE(main->p_zt_b->text(), u"登录用户：值班员"_s);
     QVERIFY(!main->et_my_db->isVisible());
     QVERIFY(!main->et_qx->isVisible());
+    QVERIFY(responder.texts().isEmpty());
+}
+
+void HostStartupTest::olderDatabaseIsUpgradedAtTheStart()
+{
+    // A database of the schema before versions were kept, with its tickets.
+    TestProgramFolder folder;
+    TestDatabaseOptions options;
+    options.createTables = false;
+    TestDatabase database(options);
+    schema::createTablesAtVersion(database.connection(), 0);
+    schema::insertSeeds(database.connection(), granary::test::defaultSeedOptions());
+    exec(database.connection(), u"insert into b_slinfo (收购单号,日期,状态) values (?,?,?)"_s,
+         {u"1219-001"_s, u"2026-12-19"_s, u"发号"_s});
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+
+    Observed observed;
+    const StartupHooks hooks = hooksFor(observed, database, cancelSettings, cancelLogin);
+    StartHost(hooks);
+
+    QCOMPARE(observed.loginDialogs, 1);
+    QCOMPARE(schema::databaseVersion(database.connection()), schema::currentVersion());
+    QCOMPARE(rows(database.connection(), u"select 收购单号, 状态 from b_slinfo"_s),
+             QList<QStringList>({{u"1219-001"_s, u"发号"_s}}));
     QVERIFY(responder.texts().isEmpty());
 }
 

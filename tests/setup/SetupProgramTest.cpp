@@ -216,6 +216,8 @@ private Q_SLOTS:
         QTest::newRow("two admin passwords") << QStringList{u"--admin-password"_s, u"a"_s, u"--admin-password-file"_s,
                                                             u"f"_s};
         QTest::newRow("blank admin password") << QStringList{u"--admin-password"_s, u"   "_s};
+        QTest::newRow("upgrade that replaces") << QStringList{u"--upgrade"_s, u"--force"_s};
+        QTest::newRow("upgrade with an organisation") << QStringList{u"--upgrade"_s, u"--organisation"_s, u"x"_s};
     }
     void refusesBadCommandLines()
     {
@@ -247,6 +249,49 @@ private Q_SLOTS:
         QVERIFY(!databaseExists());
         QVERIFY(leftovers().isEmpty());
         QDir(m_folder->settingsFilePath()).removeRecursively();
+    }
+
+    void upgradesADatabaseOfThePreviousSchema()
+    {
+        // A database as the setup program made it before schema versions,
+        // with a ticket the depot issued.
+        {
+            db::Connection connection;
+            connection.open(createEmptyDatabase());
+            schema::createTablesAtVersion(connection, 0);
+            schema::insertSeeds(connection, test::defaultSeedOptions());
+            db::Query query(&connection);
+            RunSql(query, u"insert into b_slinfo (收购单号, 姓名, 日期, 状态, 毛重) values (?, ?, ?, ?, ?)"_s,
+                   {u"1219-001"_s, u"张三"_s, u"2026-12-19 08:30:00"_s, u"称毛重"_s, u"35120"_s});
+        }
+        const QString tickets = u"select 收购单号, 姓名, 日期, 状态, 毛重, ID from b_slinfo"_s;
+        const QString version = QString::number(schema::currentVersion());
+
+        const Outcome outcome = runSetup({u"--upgrade"_s});
+        QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+        QVERIFY2(outcome.out.contains(u"from schema version 0 to "_s + version), qPrintable(outcome.out));
+        QVERIFY(!m_folder->settingsFileExists());
+        {
+            db::Connection connection;
+            connection.open(databaseSettings());
+            QCOMPARE(schema::databaseVersion(connection), schema::currentVersion());
+            QCOMPARE(rowsOf(connection, tickets), QStringList{u"1219-001|张三|2026-12-19 08:30:00|称毛重|35120|1"_s});
+            QCOMPARE(rowsOf(connection, u"select count(*) from a_czyh"_s), QStringList{u"1"_s});
+        }
+
+        const Outcome again = runSetup({u"--upgrade"_s});
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        QVERIFY2(again.out.contains(u"nothing was changed"_s), qPrintable(again.out));
+        QVERIFY(leftovers().isEmpty());
+    }
+
+    void upgradeOfAMissingDatabaseIsRefused()
+    {
+        const Outcome outcome = runSetup({u"--upgrade"_s});
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.contains(u"does not exist"_s), qPrintable(outcome.err));
+        QVERIFY(!databaseExists());
+        QVERIFY(!m_folder->settingsFileExists());
     }
 
     void wrongDatabasePasswordIsReported()
@@ -306,6 +351,23 @@ private:
         settings.engine = m_engine;
         settings.database = m_database;
         return settings;
+    }
+
+    // An empty database where the setup program would put it.
+    db::ConnectionSettings createEmptyDatabase() const
+    {
+        if (m_engine == Engine::SQLite) {
+            QDir().mkpath(dataFolder());
+            QFile file(QDir(dataFolder()).filePath(m_database + u".db"_s));
+            if (!file.open(QIODevice::WriteOnly))
+                qFatal("cannot create %s", qPrintable(file.fileName()));
+        } else {
+            db::Connection connection;
+            QSqlQuery query(maintenance(connection));
+            if (!query.exec(u"CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'"_s.arg(m_database)))
+                qFatal("%s", qPrintable(query.lastError().text()));
+        }
+        return databaseSettings();
     }
 
     QString organisation()

@@ -32,8 +32,16 @@ void runBatch(db::Connection &connection, const QString &sql, const QVariantList
 
 void createTables(db::Connection &connection)
 {
+    createTablesAtVersion(connection, currentVersion());
+}
+
+void createTablesAtVersion(db::Connection &connection, int version)
+{
+    // The tables as first made; every later change is an upgrade step, so a
+    // new database and an upgraded one end up the same.
     const bool sqlite = connection.engine() == db::Engine::SQLite;
     runBatch(connection, resourceText(sqlite ? u"sqlite.sql"_s : u"pgsql.sql"_s));
+    upgradeTo(connection, version);
 }
 
 void insertSeeds(db::Connection &connection, const SeedOptions &options)

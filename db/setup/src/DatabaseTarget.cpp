@@ -38,6 +38,15 @@ public:
 
     bool exists() override { return QFileInfo::exists(finalFile()); }
 
+    db::ConnectionSettings finalSettings() const override
+    {
+        db::ConnectionSettings settings;
+        settings.engine = db::Engine::SQLite;
+        settings.server = m_folder;
+        settings.database = m_database;
+        return settings;
+    }
+
     db::ConnectionSettings createStaging() override
     {
         if (!QDir().mkpath(m_folder))
@@ -134,6 +143,13 @@ public:
     }
 
     bool exists() override { return databaseExists(m_database); }
+
+    db::ConnectionSettings finalSettings() const override
+    {
+        db::ConnectionSettings settings = m_settings;
+        settings.database = m_database;
+        return settings;
+    }
 
     db::ConnectionSettings createStaging() override
     {

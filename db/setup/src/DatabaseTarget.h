@@ -20,6 +20,8 @@ public:
     // "the SQLite database /data/TAVK_KORB.db", for messages.
     virtual QString description() const = 0;
     virtual bool exists() = 0;
+    // The settings that open the final database as it stands.
+    virtual db::ConnectionSettings finalSettings() const = 0;
     // Creates the empty temporary database; the settings to fill it through.
     virtual db::ConnectionSettings createStaging() = 0;
     // Last words on the filled temporary database, before it is closed.

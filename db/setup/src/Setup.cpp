@@ -17,6 +17,13 @@ namespace {
 
 const QString kSection = QStringLiteral("DLINFO");
 
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
 struct AdminPassword {
     QString text;
     bool generated = false;
@@ -84,21 +91,58 @@ void buildDatabase(DatabaseTarget &target, const schema::SeedOptions &seeds)
     }
 }
 
+// Brings the database in place to the current schema version, step by
+// step; the settings file is not touched.
+void upgradeDatabase(DatabaseTarget &target)
+{
+    if (!target.exists())
+        throw IoError(QStringLiteral("%1 does not exist; nothing was changed. Run without --upgrade to create it.")
+                          .arg(capitalised(target.description())));
+    db::Connection connection;
+    connection.open(target.finalSettings());
+    const int from = schema::databaseVersion(connection);
+    const int current = schema::currentVersion();
+    if (from > current) {
+        std::cout << QStringLiteral("%1 is at schema version %2, newer than this program's %3; nothing was changed.\n")
+                         .arg(capitalised(target.description()))
+                         .arg(from)
+                         .arg(current)
+                         .toStdString();
+    } else if (from == current) {
+        std::cout << QStringLiteral("%1 is at the current schema version %2; nothing was changed.\n")
+                         .arg(capitalised(target.description()))
+                         .arg(current)
+                         .toStdString();
+    } else {
+        schema::upgrade(connection);
+        std::cout << QStringLiteral("Upgraded %1 from schema version %2 to %3.\n")
+                         .arg(target.description())
+                         .arg(from)
+                         .arg(current)
+                         .toStdString();
+    }
+    std::cout << std::flush;
+}
+
 } // namespace
 
 void runSetup(const SetupOptions &options)
 {
     useProgramFolder(options);
+    if (options.upgrade) {
+        const std::unique_ptr<DatabaseTarget> target = makeTarget(options, databasePassword(options));
+        upgradeDatabase(*target);
+        return;
+    }
     const AdminPassword admin = adminPassword(options);
     const std::unique_ptr<DatabaseTarget> target = makeTarget(options, databasePassword(options));
 
     const bool replacing = target->exists();
     if (replacing && !options.force) {
-        QString what = target->description();
-        what[0] = what.at(0).toUpper();
         throw ExistingDatabase(QStringLiteral("%1 already exists; nothing was changed. Give --force to replace it "
-                                              "(all of its data is then lost).")
-                                   .arg(what));
+                                              "(all of its data is then lost), or --upgrade to bring it to the "
+                                              "current schema.")
+                                   .arg(capitalised(target->description())));
     }
 
     // Everything that can fail without a database is done first: the

@@ -14,10 +14,11 @@ bool isPlainName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-void refuseFor(const QCommandLineParser &parser, const QCommandLineOption &option, const QString &engine)
+void refuseFor(const QCommandLineParser &parser, const QCommandLineOption &option, const QString &other,
+               const QString &joint = QStringLiteral("with --engine"))
 {
     if (parser.isSet(option))
-        throw UsageError(QStringLiteral("--%1 cannot be used with --engine %2").arg(option.names().constFirst(), engine));
+        throw UsageError(QStringLiteral("--%1 cannot be used %2 %3").arg(option.names().constFirst(), joint, other));
 }
 
 } // namespace
@@ -28,7 +29,8 @@ SetupOptions parseOptions(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Creates the database of the grain depot system with its tables and initial rows, and writes the "
         "connection into section DLINFO of a_info.ini in the program folder.\n"
-        "An existing database is left alone unless --force is given."));
+        "An existing database is left alone unless --force is given; --upgrade brings it to the current schema "
+        "version instead, keeping its data."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("Database engine: sqlite or pgsql (default sqlite)."),
                                     QStringLiteral("sqlite|pgsql"), QStringLiteral("sqlite"));
@@ -60,8 +62,11 @@ SetupOptions parseOptions(const QStringList &arguments)
                                            QStringLiteral("Where a_info.ini is written (default: the folder of this program)."),
                                            QStringLiteral("DIR"));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing database."));
+    const QCommandLineOption upgrade(QStringLiteral("upgrade"),
+                                     QStringLiteral("Bring an existing database to the current schema version (new "
+                                                    "indexes and keys); its rows and a_info.ini stay as they are."));
     parser.addOptions({engine, folder, server, user, passwordFile, database, organisation, adminPasswordFile,
-                       adminPassword, programFolder, force});
+                       adminPassword, programFolder, force, upgrade});
 
     if (!parser.parse(arguments))
         throw UsageError(parser.errorText());
@@ -107,6 +112,12 @@ SetupOptions parseOptions(const QStringList &arguments)
         options.adminPassword = parser.value(adminPassword);
     options.programFolder = parser.value(programFolder);
     options.force = parser.isSet(force);
+    options.upgrade = parser.isSet(upgrade);
+    if (options.upgrade) {
+        // An upgrade makes no operator and writes no settings.
+        for (const QCommandLineOption *creating : {&force, &organisation, &adminPasswordFile, &adminPassword})
+            refuseFor(parser, *creating, QStringLiteral("--upgrade"), QStringLiteral("with"));
+    }
     return options;
 }
 

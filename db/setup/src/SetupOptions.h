@@ -22,6 +22,7 @@ struct SetupOptions {
     std::optional<QString> adminPassword;     // given on the command line
     QString programFolder;                    // empty: the folder of this program
     bool force = false;
+    bool upgrade = false; // bring an existing database to the current schema instead
 };
 
 // A command line that cannot be carried out as written.

@@ -6,6 +6,9 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
 
+#include <QMutex>
+#include <QSet>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -38,18 +41,86 @@ db::Engine EngineOf(const db::Query &query)
     return query.connection()->engine();
 }
 
-void EnsureTable(db::Query &query, const QString &day)
+// The day tables this process has found or made, by database. The system
+// never drops a day table, so the catalogue is asked once a day per
+// database, not at every submit and picture; a table that went all the same
+// (dropped by hand) is found missing by the statement that uses it.
+class SeenDayTables {
+public:
+    bool contains(const db::Connection &connection, const QString &day) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_seen.contains(key(connection, day));
+    }
+    void insert(const db::Connection &connection, const QString &day)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_seen.insert(key(connection, day));
+    }
+    void remove(const db::Connection &connection, const QString &day)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_seen.remove(key(connection, day));
+    }
+
+private:
+    static QString key(const db::Connection &connection, const QString &day)
+    {
+        const db::ConnectionSettings &settings = connection.settings();
+        return db::providerName(settings.engine) + u'\n' + settings.server + u'\n' + settings.database + u'\n' + day;
+    }
+
+    mutable QMutex m_mutex;
+    QSet<QString> m_seen;
+};
+
+SeenDayTables &seenDayTables()
+{
+    static SeenDayTables seen;
+    return seen;
+}
+
+// Asks the catalogue and creates the table when it is missing.
+void CheckTable(db::Query &query, const QString &day)
 {
     const db::Engine engine = EngineOf(query);
-    RunSql(query, db::dialect::tableExistsSql(engine), {day}, true);
-    if (!query.eof())
+    RunSql(query, db::dialect::dayPictureTableExistsSql(engine), {day}, true);
+    if (query.eof()) {
+        try {
+            RunSql(query, db::dialect::createDayPictureTableSql(engine, day));
+        } catch (const DbError &error) {
+            // Two PCs opening their first weighing screen of the day at once.
+            if (!db::dialect::isTableExistsError(error.text()))
+                throw;
+        }
+    }
+    seenDayTables().insert(*query.connection(), day);
+}
+
+// Runs work on the day's table, which exists when work starts.
+template <typename Work>
+void OnDayTable(db::Query &query, const QString &day, Work work)
+{
+    EngineOf(query);
+    if (!seenDayTables().contains(*query.connection(), day)) {
+        CheckTable(query, day);
+        work();
         return;
+    }
     try {
-        RunSql(query, db::dialect::createDayPictureTableSql(engine, day));
-    } catch (const DbError &error) {
-        // Two PCs opening their first weighing screen of the day at once.
-        if (!db::dialect::isTableExistsError(error.text()))
+        work();
+    } catch (const DbError &) {
+        // Remembered, but perhaps gone since: when the catalogue says so,
+        // the table is made again and the work repeated; any other failure
+        // stands.
+        seenDayTables().remove(*query.connection(), day);
+        RunSql(query, db::dialect::dayPictureTableExistsSql(EngineOf(query)), {day}, true);
+        if (!query.eof()) {
+            seenDayTables().insert(*query.connection(), day);
             throw;
+        }
+        CheckTable(query, day);
+        work();
     }
 }
 
@@ -76,19 +147,19 @@ QVariant FirstPurchaseRow(db::Query &query, const QString &table, const QString 
 
 void EnsureDayPictureTable(db::Query &query)
 {
-    EnsureTable(query, DayPictureTableName());
+    OnDayTable(query, DayPictureTableName(), [] {});
 }
 
 void EnsurePictureRow(db::Query &query, const QString &ticketId)
 {
-    const QString day = DayPictureTableName();
     // A screen left open past midnight picks into the new day's table.
-    EnsureTable(query, day);
+    const QString day = DayPictureTableName();
     const QString table = db::dialect::quoteName(day);
-    if (FirstPurchaseRow(query, table, ticketId).isValid())
-        return;
-    RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?)"_s,
-           {kPurchase, TicketKey(ticketId)});
+    OnDayTable(query, day, [&] {
+        if (FirstPurchaseRow(query, table, ticketId).isValid())
+            return;
+        RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?)"_s, {kPurchase, TicketKey(ticketId)});
+    });
 }
 
 void CaptureSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
@@ -105,15 +176,16 @@ void StorePicture(db::Query &query, const QByteArray &jpeg, const QString &colum
     const QString pictureColumn = PictureColumn(column);
     // The day of capture, which need not be the day the screen opened.
     const QString day = DayPictureTableName();
-    EnsureTable(query, day);
     const QString table = db::dialect::quoteName(day);
-    const QVariant row = FirstPurchaseRow(query, table, ticketId);
-    if (row.isValid()) {
-        RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where ID=?"_s, {jpeg, row});
-    } else {
-        RunSql(query, u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn + u") values (?,?,?)"_s,
-               {kPurchase, TicketKey(ticketId), jpeg});
-    }
+    OnDayTable(query, day, [&] {
+        const QVariant row = FirstPurchaseRow(query, table, ticketId);
+        if (row.isValid()) {
+            RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where ID=?"_s, {jpeg, row});
+        } else {
+            RunSql(query, u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn + u") values (?,?,?)"_s,
+                   {kPurchase, TicketKey(ticketId), jpeg});
+        }
+    });
     query.close();
 }
 

@@ -87,6 +87,18 @@ void prepareSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
     QSqlQuery probe(db);
     if (!probe.exec(u"select count(*) from sqlite_master"_s))
         throw DbError(detail::engineMessage(probe.lastError()) + u" ("_s + sqliteFilePath(settings) + u')');
+    // The write-ahead log: a reader on this PC no longer waits for a submit,
+    // and a commit appends to the log instead of copying pages into a
+    // rollback journal. synchronous=FULL syncs the log at every commit, so a
+    // committed ticket survives a power cut, not only a killed program. The
+    // journal mode stays with the file; the other two are per connection.
+    // A page cache of 64 MB (the default is 2 MB) keeps the indexes of a
+    // long history in memory.
+    for (const QString &pragma : {u"PRAGMA journal_mode=WAL"_s, u"PRAGMA synchronous=FULL"_s,
+                                  u"PRAGMA cache_size=-65536"_s}) {
+        if (!probe.exec(pragma))
+            throw DbError(detail::engineMessage(probe.lastError()) + u" ("_s + sqliteFilePath(settings) + u')');
+    }
 }
 
 void preparePostgres(QSqlDatabase &db)

@@ -11,6 +11,9 @@ namespace granary::db::dialect {
 // exists.
 QString tableExistsSql(Engine engine);
 
+// The same for a day picture table ("yyyymmdd"), by its exact name.
+QString dayPictureTableExistsSql(Engine engine);
+
 // A table name quoted so that an all-digit name ("20261219") is accepted by
 // every engine.
 QString quoteName(const QString &name);

@@ -1,0 +1,115 @@
+#include "granary/schema/Schema.h"
+
+#include "granary/db/Dialect.h"
+#include "granary/db/Query.h"
+#include "granary/platform/Error.h"
+
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::schema {
+
+namespace {
+
+// One change of the schema after the ten tables were first made. Each text
+// is a batch for its engine, idempotent (IF NOT EXISTS, or a condition that
+// sees the change already made), so a step that another PC ran a moment ago,
+// or that a database got some other way, runs again harmlessly. Steps only
+// add: indexes, keys, columns; they never drop data.
+//
+// To change the schema, append one entry here with the next number (never
+// edit a step that has shipped: databases that ran it keep what it did).
+struct UpgradeStep {
+    int version;
+    const char16_t *sqlite;
+    const char16_t *pgsql;
+};
+
+constexpr UpgradeStep kSteps[] = {
+    // The weighing lists (state and day), the issue day list (day), the
+    // modification and revocation lists (state): searches, not scans.
+    {1,
+     u"CREATE INDEX IF NOT EXISTS b_slinfo_state_day ON b_slinfo (状态, 日期);"
+     u"CREATE INDEX IF NOT EXISTS b_slinfo_day ON b_slinfo (日期)",
+     u"CREATE INDEX IF NOT EXISTS b_slinfo_state_day ON b_slinfo (状态, 日期);"
+     u"CREATE INDEX IF NOT EXISTS b_slinfo_day ON b_slinfo (日期)"},
+    // PostgreSQL day picture tables made before they had their key: the
+    // store of a picture finds its row by ID. A table whose IDs were written
+    // twice by hand keeps going without the key rather than stop the step.
+    {2, u"",
+     u"DO $$ DECLARE t regclass; BEGIN"
+     u" FOR t IN SELECT c.oid::regclass FROM pg_catalog.pg_class c"
+     u"  WHERE c.relkind = 'r' AND c.relnamespace = current_schema()::regnamespace"
+     u"  AND c.relname ~ '^[0-9]{8}$'"
+     u"  AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'p')"
+     u" LOOP"
+     u"  BEGIN EXECUTE format('ALTER TABLE %s ADD PRIMARY KEY (id)', t);"
+     u"  EXCEPTION WHEN unique_violation OR not_null_violation THEN NULL; END;"
+     u" END LOOP; END $$"},
+};
+
+constexpr int kVersionCount = int(std::size(kSteps));
+
+// Two PCs starting at once must not both run a step half way: the second
+// waits for the first's transaction and then finds the step's work done.
+constexpr auto kPgUpgradeLock = u"select pg_advisory_xact_lock(726354019)";
+
+QString versionTableSql(db::Engine engine)
+{
+    if (engine == db::Engine::SQLite)
+        return u"CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL) STRICT"_s;
+    return u"CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)"_s;
+}
+
+void runStep(db::Connection &connection, const UpgradeStep &step)
+{
+    const bool sqlite = connection.engine() == db::Engine::SQLite;
+    QString batch;
+    if (!sqlite)
+        batch += QString::fromUtf16(kPgUpgradeLock) + u';';
+    batch += versionTableSql(connection.engine()) + u';';
+    const QString change = QString::fromUtf16(sqlite ? step.sqlite : step.pgsql);
+    if (!change.isEmpty()) // a step for the other engine only
+        batch += change + u';';
+    batch += u"delete from schema_version;insert into schema_version (version) values (?)"_s;
+    db::Query query(&connection);
+    query.execute(batch, {step.version}, false); // one transaction: the step and its version
+}
+
+} // namespace
+
+int currentVersion()
+{
+    return kVersionCount;
+}
+
+int databaseVersion(db::Connection &connection)
+{
+    db::Query query(&connection);
+    query.execute(db::dialect::tableExistsSql(connection.engine()), {u"schema_version"_s}, true);
+    if (query.eof())
+        return 0; // made before versions were kept
+    query.execute(u"select max(version) as version from schema_version"_s, {}, true);
+    return query.eof() ? 0 : query.asInteger(u"version"_s);
+}
+
+int upgrade(db::Connection &connection)
+{
+    return upgradeTo(connection, currentVersion());
+}
+
+int upgradeTo(db::Connection &connection, int version)
+{
+    int ran = 0;
+    const int from = databaseVersion(connection);
+    for (const UpgradeStep &step : kSteps) {
+        if (step.version <= from || step.version > version)
+            continue;
+        runStep(connection, step);
+        ++ran;
+    }
+    return ran;
+}
+
+} // namespace granary::schema

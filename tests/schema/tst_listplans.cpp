@@ -1,0 +1,134 @@
+// Every list the purchase screens read is served by an index: the engine's
+// plan for the statement searches b_slinfo instead of reading the whole
+// history. The statements are the screens' own texts, with the values a
+// screen binds written in.
+
+#include "TestDatabase.h"
+
+#include "granary/db/Connection.h"
+#include "granary/platform/Error.h"
+#include "granary/schema/Schema.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using granary::db::Engine;
+using granary::test::TestDatabase;
+
+namespace {
+
+// The text the engine runs, with each "?" replaced by its value as a literal.
+QString withValues(QString sql, const QStringList &values)
+{
+    for (const QString &value : values) {
+        const qsizetype mark = sql.indexOf(u'?');
+        QString literal = value;
+        literal.replace(u'\'', u"''"_s);
+        sql.replace(mark, 1, u'\'' + literal + u'\'');
+    }
+    return sql;
+}
+
+QStringList planLines(TestDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db.connection().database());
+    const bool sqlite = db.engine() == Engine::SQLite;
+    if (!sqlite) {
+        // Without rows the planner prefers reading the table anyway; with
+        // sequential scans priced out it still falls back to one only when no
+        // index can serve the condition.
+        if (!query.exec(u"SET enable_seqscan = off"_s))
+            throw granary::DbError(query.lastError().text());
+    }
+    if (!query.exec((sqlite ? u"EXPLAIN QUERY PLAN "_s : u"EXPLAIN "_s) + sql))
+        throw granary::DbError(query.lastError().text() + u" in "_s + sql);
+    QStringList lines;
+    while (query.next())
+        lines << query.value(sqlite ? 3 : 0).toString();
+    return lines;
+}
+
+// SQLite: "SCAN b_slinfo" (also "... USING INDEX": every entry read).
+// PostgreSQL: "Seq Scan on b_slinfo", or a walk along the key index with the
+// condition only as a filter (no "Index Cond").
+bool readsWholeTable(const QStringList &plan)
+{
+    static const QRegularExpression scan(u"^\\s*(->\\s*)?(SCAN b_slinfo\\b|Seq Scan on b_slinfo\\b)"_s);
+    bool indexCondition = false;
+    bool postgres = false;
+    for (const QString &line : plan) {
+        if (scan.match(line).hasMatch())
+            return true;
+        postgres = postgres || line.contains(u"cost="_s);
+        indexCondition = indexCondition || line.contains(u"Index Cond:"_s);
+    }
+    return postgres && !indexCondition;
+}
+
+} // namespace
+
+class tst_ListPlans : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listSearchesTheTable_data();
+    void listSearchesTheTable();
+    void scanIsSeenWithoutTheIndexes();
+};
+
+void tst_ListPlans::listSearchesTheTable_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("values");
+
+    const QString weighing = u" from b_slinfo where 状态=? and 日期=? order by ID"_s;
+    QTest::newRow("issue day list") << u"select 收购单号,状态 from b_slinfo where 日期=? order by ID"_s
+                                    << QStringList{u"2026-12-19"_s};
+    QTest::newRow("gross list")
+        << u"select 序号,收购单号,姓名,车辆类别,车牌号,品种,单价,等级,水分,杂质,生霉率,出米率,ID"_s + weighing
+        << QStringList{u"发号"_s, u"2026-12-19"_s};
+    QTest::newRow("tare list")
+        << u"select 序号,收购单号,姓名,车牌号,品种,单价,毛重,等级,水分,杂质,生霉率,出米率,ID"_s + weighing
+        << QStringList{u"称毛重"_s, u"2026-12-19"_s};
+    QTest::newRow("modification list")
+        << u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,ID "
+           u"from  b_slinfo where 状态='发号' order by ID"_s
+        << QStringList{};
+    QTest::newRow("gross revocation list")
+        << u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,"
+           u"日期,ID from  b_slinfo where 状态='称毛重' order by ID"_s
+        << QStringList{};
+    QTest::newRow("tare revocation list")
+        << u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,"
+           u"日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s
+        << QStringList{};
+}
+
+void tst_ListPlans::listSearchesTheTable()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, values);
+    TestDatabase db;
+    const QStringList plan = planLines(db, withValues(sql, values));
+    QVERIFY2(!readsWholeTable(plan), qPrintable(plan.join(u" | "_s)));
+    QVERIFY2(plan.join(u' ').contains(u"b_slinfo"_s), qPrintable(plan.join(u" | "_s)));
+}
+
+void tst_ListPlans::scanIsSeenWithoutTheIndexes()
+{
+    // The tables as first made, without the list indexes: the check above
+    // must see the scan, or it would pass whatever the schema.
+    granary::test::TestDatabaseOptions options;
+    options.createTables = false;
+    TestDatabase db(options);
+    granary::schema::createTablesAtVersion(db.connection(), 0);
+    const QStringList plan =
+        planLines(db, withValues(u"select 收购单号,状态 from b_slinfo where 日期=? order by ID"_s, {u"2026-12-19"_s}));
+    QVERIFY2(readsWholeTable(plan), qPrintable(plan.join(u" | "_s)));
+}
+
+QTEST_GUILESS_MAIN(tst_ListPlans)
+#include "tst_listplans.moc"
