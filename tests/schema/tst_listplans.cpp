@@ -56,7 +56,8 @@ QStringList planLines(TestDatabase &db, const QString &sql)
 // condition only as a filter (no "Index Cond").
 bool readsWholeTable(const QStringList &plan)
 {
-    static const QRegularExpression scan(u"^\\s*(->\\s*)?(SCAN b_slinfo\\b|Seq Scan on b_slinfo\\b)"_s);
+    static const QRegularExpression scan(
+        u"^\\s*(->\\s*)?(SCAN (b_slinfo|c_slingo)\\b|Seq Scan on (b_slinfo|c_slingo)\\b)"_s);
     bool indexCondition = false;
     bool postgres = false;
     for (const QString &line : plan) {
@@ -105,6 +106,24 @@ void tst_ListPlans::listSearchesTheTable_data()
         << u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,"
            u"日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s
         << QStringList{};
+
+    const QString salesList =
+        u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价,销售日期,ID from c_slingo"_s;
+    const QStringList day = {u"2026-12-19 00:00:00"_s, u"2026-12-19 23:59:59"_s};
+    QTest::newRow("sales day list")
+        << u"select 收购单号,状态 from c_slingo where 销售日期 between ? and ? order by ID"_s << day;
+    QTest::newRow("sales number check") << u"select ID from c_slingo where 收购单号=?"_s
+                                        << QStringList{u"1219-001"_s};
+    QTest::newRow("sales weighing list")
+        << u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,ID from c_slingo "
+           u"where (销售日期 between ? and ? and 状态=?) or (销售日期 between ? and ? and 状态=?) order by ID"_s
+        << (QStringList(day) << u"发号"_s << day << u"称皮重"_s);
+    QTest::newRow("sales entry list") << salesList + u" where 状态='结算' order by 客户名称,车辆牌号,ID"_s
+                                      << QStringList{};
+    QTest::newRow("sales customers of a day")
+        << u"select distinct 客户名称 from c_slingo where 销售日期 between ? and ?"_s << day;
+    QTest::newRow("sales statistics")
+        << salesList + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s << day;
 }
 
 void tst_ListPlans::listSearchesTheTable()
@@ -114,7 +133,8 @@ void tst_ListPlans::listSearchesTheTable()
     TestDatabase db;
     const QStringList plan = planLines(db, withValues(sql, values));
     QVERIFY2(!readsWholeTable(plan), qPrintable(plan.join(u" | "_s)));
-    QVERIFY2(plan.join(u' ').contains(u"b_slinfo"_s), qPrintable(plan.join(u" | "_s)));
+    const QString table = sql.contains(u"c_slingo"_s) ? u"c_slingo"_s : u"b_slinfo"_s;
+    QVERIFY2(plan.join(u' ').contains(table), qPrintable(plan.join(u" | "_s)));
 }
 
 void tst_ListPlans::scanIsSeenWithoutTheIndexes()

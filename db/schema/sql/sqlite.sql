@@ -111,13 +111,6 @@ BEGIN
     UPDATE c_slingo SET 销售日期 = granary_datetime(销售日期) WHERE ID = NEW.ID;
 END;
 
--- A sales ticket number is never stored twice, also when two PCs submit the
--- same proposed number in the same moment. The sales lists read a day's
--- tickets, and the tickets of one status within a range of days.
-CREATE UNIQUE INDEX c_slingo_收购单号 ON c_slingo (收购单号);
-CREATE INDEX c_slingo_销售日期 ON c_slingo (销售日期);
-CREATE INDEX c_slingo_状态_销售日期 ON c_slingo (状态, 销售日期);
-
 CREATE TABLE b_fkinfo (
     付款金额 REAL,
     付款人 TEXT,
