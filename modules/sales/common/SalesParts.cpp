@@ -1,6 +1,9 @@
 #include "SalesParts.h"
 
+#include "granary/modkit/Decimal.h"
+#include "granary/modkit/FillGrid.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Subsoft.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QDate>
@@ -123,6 +126,32 @@ void BuildSalesEdits(SalesEditFields &f, QWidget *panel, bool localWeightsEditab
     f.et_khmz = Edit(panel, u"et_khmz"_s, u"客户毛重："_s, kilograms, 1, 1, true);
     f.et_khpz = Edit(panel, u"et_khpz"_s, u"客户皮重："_s, kilograms, 2, 1, true);
     f.et_xsdj = Edit(panel, u"et_xsdj"_s, u"销售单价："_s, u"(元/斤)"_s, 3, 1, true);
+}
+
+void ShowSalesStatistics(db::Query &query, ui::StringGrid *grid, const QString &firstDay,
+                         const QString &lastDay)
+{
+    RunSql(query, SalesListSelect() + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s,
+           DayRange(firstDay, lastDay), true);
+    FillGrid(query, grid, false);
+
+    // Added exactly, from the texts the grid shows.
+    QStringList nets;
+    QStringList totals;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        nets << grid->cell(kNetColumn, row);
+        totals << grid->cell(kTotalColumn, row);
+    }
+    const QString net = SumTexts(nets).toText();
+    const QString total = SumTexts(totals).toText();
+
+    const int sumRow = grid->rowCount();
+    grid->setRowCount(sumRow + 1);
+    for (int col = 1; col < grid->colCount(); ++col)
+        grid->setCell(col, sumRow, QString());
+    grid->setCell(1, sumRow, u"合计"_s);
+    grid->setCell(kNetColumn, sumRow, net);
+    grid->setCell(kTotalColumn, sumRow, total);
 }
 
 QDateEdit *DayEdit(QWidget *parent, const QString &objectName)

@@ -82,6 +82,12 @@ struct SalesEditFields {
 // corrects the depot's own weights too.
 void BuildSalesEdits(SalesEditFields &fields, QWidget *panel, bool localWeightsEditable);
 
+// The tallied tickets whose sale lies in the days from firstDay to lastDay
+// ("yyyy-mm-dd", both whole) into the grid, then the row "合计" with the
+// exact sums of the customers' net weights and of the totals.
+void ShowSalesStatistics(db::Query &query, ui::StringGrid *grid, const QString &firstDay,
+                         const QString &lastDay);
+
 // A day edit: the date as "yyyy-mm-dd", today at first, with a calendar.
 QDateEdit *DayEdit(QWidget *parent, const QString &objectName);
 

@@ -2,7 +2,6 @@
 
 #include "../common/SalesParts.h"
 
-#include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -60,27 +59,7 @@ void Tfm_saledataedit::LoadOpeningData(int)
 
 void Tfm_saledataedit::bt_cxClick()
 {
-    RunSql(pQuery, SalesListSelect() + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s,
-           DayRange(dt_rq1->text(), dt_rq2->text()), true);
-    FillGrid(pQuery, g, false);
-
-    // Added exactly, from the texts the grid shows.
-    QStringList nets;
-    QStringList totals;
-    for (int row = 1; row < g->rowCount(); ++row) {
-        nets << g->cell(kNetColumn, row);
-        totals << g->cell(kTotalColumn, row);
-    }
-    const QString net = SumTexts(nets).toText();
-    const QString total = SumTexts(totals).toText();
-
-    const int sumRow = g->rowCount();
-    g->setRowCount(sumRow + 1);
-    for (int col = 1; col < g->colCount(); ++col)
-        g->setCell(col, sumRow, QString());
-    g->setCell(1, sumRow, u"合计"_s);
-    g->setCell(kNetColumn, sumRow, net);
-    g->setCell(kTotalColumn, sumRow, total);
+    ShowSalesStatistics(pQuery, g, dt_rq1->text(), dt_rq2->text());
 }
 
 void Tfm_saledataedit::bt_gbClick()
