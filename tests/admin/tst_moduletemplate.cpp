@@ -14,16 +14,10 @@ using namespace granary::test;
 namespace {
 
 // A form that records what the template does to it and when.
-class ProbeForm : public QWidget {
+class ProbeForm : public ModuleForm {
 public:
     static inline QStringList events;
     static inline QString failIn;
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-    QLineEdit *weightEdit = nullptr;
-    int Tag = 0;
 
     ProbeForm()
     {
@@ -31,13 +25,13 @@ public:
         resize(300, 200);
     }
 
-    void FormCreate()
+    void FormCreate() override
     {
-        LoadFormSkin(this, sDt);
+        ModuleForm::FormCreate();
         step(u"FormCreate"_s);
     }
-    void FormShow() { step(u"FormShow"_s); }
-    void LoadOpeningData(int operatorId)
+    void FormShow() override { step(u"FormShow"_s); }
+    void LoadOpeningData(int operatorId) override
     {
         step(u"LoadOpeningData"_s);
         events.append(u"operator %1, tag %2"_s.arg(operatorId).arg(Tag));
@@ -64,7 +58,7 @@ private:
 
     ProbeForm *openProbe(QWidget *page)
     {
-        OpenModuleForm<ProbeForm>(&f->connection(), page, f->host->weightEdit(), 42);
+        ShowModuleForm(new ProbeForm(), &f->connection(), page, f->host->weightEdit(), 42);
         return page->findChild<ProbeForm *>(u"fm_probe"_s, Qt::FindDirectChildrenOnly);
     }
 
@@ -86,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(ProbeForm::events, (QStringList{u"FormCreate alone"_s, u"FormShow alone"_s,
                                                  u"LoadOpeningData in page"_s, u"operator 42, tag 42"_s}));
         QCOMPARE(form->hostSheet.data(), page);
-        QCOMPARE(form->weightEdit, f->host->weightEdit());
+        QCOMPARE(form->weightEdit.data(), f->host->weightEdit());
         QCOMPARE(form->pQuery.connection(), &f->connection());
         QVERIFY(f->dialogs.messages().isEmpty());
         QVERIFY(f->host->isCurrent(page));

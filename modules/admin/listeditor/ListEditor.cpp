@@ -7,7 +7,6 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -87,16 +86,11 @@ ListEditorForm::ListEditorForm(const ListEditorTexts &texts)
     layout->addWidget(m_pz);
     layout->addWidget(P);
 
-    connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
-    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+    connectGuarded(bt_bc, &QPushButton::clicked, this, &ListEditorForm::bt_bcClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &ListEditorForm::bt_gbClick);
 }
 
-void ListEditorForm::FormCreate()
-{
-    LoadFormSkin(this, sDt);
-}
-
-void ListEditorForm::LoadOpeningData()
+void ListEditorForm::LoadOpeningData(int)
 {
     RunSql(pQuery, u"select 内容 from a_zcxx where 项目=?"_s, {m_texts.item.toString()}, true);
     const QString stored = pQuery.eof() ? QString() : pQuery.text(u"内容"_s);
@@ -149,17 +143,6 @@ void ListEditorForm::PResize()
 {
     bt_bc->move(P->width() - 200, 26);
     bt_gb->move(P->width() - 120, 26);
-}
-
-void ListEditorForm::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void ListEditorForm::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 } // namespace granary::admin

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "granary/db/Query.h"
-#include "granary/ui/Skin.h"
+#include "granary/modkit/ModuleForm.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QStringView>
 #include <QWidget>
@@ -23,33 +21,24 @@ struct ListEditorTexts {
 };
 
 // One reference list as lines of text, one value a line.
-class ListEditorForm : public QWidget {
+class ListEditorForm : public ModuleForm {
     Q_OBJECT
 public:
     explicit ListEditorForm(const ListEditorTexts &texts);
 
-    void FormCreate();
-    void LoadOpeningData();
+    void LoadOpeningData(int operatorId) override;
     void bt_bcClick();
     void bt_gbClick();
     void PResize();
-    void FormClose();
 
     // The lines as m_pz displays them: a line wider than the box counts once
     // for each part it is wrapped into.
     QStringList DisplayedLines() const;
 
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-
     QPlainTextEdit *m_pz;
     QFrame *P;
     QPushButton *bt_bc;
     QPushButton *bt_gb;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     const ListEditorTexts &m_texts;

@@ -6,7 +6,6 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,13 +36,13 @@ Tfm_operatoradd::Tfm_operatoradd()
 
     FormResize();
 
-    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
-    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+    connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoradd::bt_xgClick);
+    connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfm_operatoradd::bt_qxClick);
 }
 
 void Tfm_operatoradd::FormCreate()
 {
-    LoadFormSkin(this, sDt);
+    ModuleForm::FormCreate();
     SetPermissionItems(chbx_qx, ReadPermissionKeys());
 }
 
@@ -77,17 +76,6 @@ void Tfm_operatoradd::bt_qxClick()
 void Tfm_operatoradd::FormResize()
 {
     p_a->move(width() / 2 - p_a->width() / 2, height() / 2 - p_a->height() / 2);
-}
-
-void Tfm_operatoradd::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void Tfm_operatoradd::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 void Tfm_operatoradd::resizeEvent(QResizeEvent *event)

@@ -2,10 +2,8 @@
 
 #include "OperatorFields.h"
 
-#include "granary/db/Query.h"
-#include "granary/ui/Skin.h"
+#include "granary/modkit/ModuleForm.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -14,27 +12,21 @@ class QPushButton;
 namespace granary::admin {
 
 // Adds an operator with a name, a password and the ticked permissions.
-class Tfm_operatoradd : public QWidget, public OperatorFields {
+class Tfm_operatoradd : public ModuleForm, public OperatorFields {
     Q_OBJECT
 public:
     Tfm_operatoradd();
 
-    void FormCreate();
+    void FormCreate() override;
     void bt_xgClick();
     void bt_qxClick();
     void FormResize();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
 
     QFrame *p_a;
     QPushButton *bt_xg;
     QPushButton *bt_qx;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 };
 

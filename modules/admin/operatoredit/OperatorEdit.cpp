@@ -8,7 +8,6 @@
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
@@ -64,8 +63,8 @@ Tfm_operatoredit_xg::Tfm_operatoredit_xg(QWidget *owner, db::Query &query)
     if (const QScreen *desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
 
-    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
-    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+    connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoredit_xg::bt_xgClick);
+    connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfm_operatoredit_xg::bt_qxClick);
 }
 
 void Tfm_operatoredit_xg::FormCreate()
@@ -122,19 +121,19 @@ Tfm_operatoredit::Tfm_operatoredit()
 
     StackGridOverPanel(this, g_ryxx, p_a);
 
-    connect(bt_sx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_sxClick(); }); });
-    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
-    connect(bt_sc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_scClick(); }); });
-    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+    connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_operatoredit::bt_sxClick);
+    connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoredit::bt_xgClick);
+    connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_operatoredit::bt_scClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_operatoredit::bt_gbClick);
 }
 
 void Tfm_operatoredit::FormCreate()
 {
-    LoadFormSkin(this, sDt);
+    ModuleForm::FormCreate();
     SetGridColumns(g_ryxx, kColumns);
 }
 
-void Tfm_operatoredit::LoadOpeningData()
+void Tfm_operatoredit::LoadOpeningData(int)
 {
     bt_sxClick();
 }
@@ -188,17 +187,6 @@ void Tfm_operatoredit::p_aResize()
     bt_xg->move(w - 300, 32);
     bt_sc->move(w - 220, 32);
     bt_gb->move(w - 140, 32);
-}
-
-void Tfm_operatoredit::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void Tfm_operatoredit::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 } // namespace granary::admin

@@ -2,11 +2,9 @@
 
 #include "../operatoradd/OperatorFields.h"
 
-#include "granary/db/Query.h"
-#include "granary/ui/Skin.h"
+#include "granary/modkit/ModuleForm.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -40,24 +38,18 @@ private:
 };
 
 // The operators, to change or delete.
-class Tfm_operatoredit : public QWidget {
+class Tfm_operatoredit : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_operatoredit();
 
-    void FormCreate();
-    void LoadOpeningData();
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
     void bt_sxClick();
     void bt_xgClick();
     void bt_scClick();
     void bt_gbClick();
     void p_aResize();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-    int Tag = 0;
 
     ui::StringGrid *g_ryxx;
     QFrame *p_a;
@@ -65,9 +57,6 @@ public:
     QPushButton *bt_xg;
     QPushButton *bt_sc;
     QPushButton *bt_gb;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 };
 
 } // namespace granary::admin

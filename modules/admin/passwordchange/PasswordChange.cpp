@@ -7,7 +7,6 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,16 +75,11 @@ Tpasswordchangefrm::Tpasswordchangefrm()
 
     FormResize();
 
-    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
-    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+    connectGuarded(bt_xg, &QPushButton::clicked, this, &Tpasswordchangefrm::bt_xgClick);
+    connectGuarded(bt_qx, &QPushButton::clicked, this, &Tpasswordchangefrm::bt_qxClick);
 }
 
-void Tpasswordchangefrm::FormCreate()
-{
-    LoadFormSkin(this, sDt);
-}
-
-void Tpasswordchangefrm::LoadOpeningData()
+void Tpasswordchangefrm::LoadOpeningData(int)
 {
     RunSql(pQuery, u"select 姓名 from a_czyh where ID=?"_s, {Tag}, true);
     et_user->setText(pQuery.eof() ? QString() : pQuery.text(u"姓名"_s));
@@ -116,17 +110,6 @@ void Tpasswordchangefrm::bt_qxClick()
 void Tpasswordchangefrm::FormResize()
 {
     P->move(width() / 2 - P->width() / 2, height() / 2 - P->height() / 2);
-}
-
-void Tpasswordchangefrm::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void Tpasswordchangefrm::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 void Tpasswordchangefrm::resizeEvent(QResizeEvent *event)

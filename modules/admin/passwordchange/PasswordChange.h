@@ -1,9 +1,7 @@
 #pragma once
 
-#include "granary/db/Query.h"
-#include "granary/ui/Skin.h"
+#include "granary/modkit/ModuleForm.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -14,22 +12,15 @@ class QPushButton;
 namespace granary::admin {
 
 // The logged-in operator changes their own password.
-class Tpasswordchangefrm : public QWidget {
+class Tpasswordchangefrm : public ModuleForm {
     Q_OBJECT
 public:
     Tpasswordchangefrm();
 
-    void FormCreate();
-    void LoadOpeningData();
+    void LoadOpeningData(int operatorId) override;
     void bt_xgClick();
     void bt_qxClick();
     void FormResize();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-    int Tag = 0; // the operator whose password is changed
 
     QFrame *P;
     QLabel *lb_user;
@@ -43,7 +34,6 @@ public:
     QPushButton *bt_qx;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 };
 

@@ -6,7 +6,6 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -58,16 +57,11 @@ Tfm_settlemodes::Tfm_settlemodes()
 
     FormResize();
 
-    connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
-    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+    connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_settlemodes::bt_bcClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_settlemodes::bt_gbClick);
 }
 
-void Tfm_settlemodes::FormCreate()
-{
-    LoadFormSkin(this, sDt);
-}
-
-void Tfm_settlemodes::LoadOpeningData()
+void Tfm_settlemodes::LoadOpeningData(int)
 {
     RunSql(pQuery, u"select 内容 from a_zcxx where 项目=?"_s, {kItem}, true);
     cb_settlemodes->setEditText(pQuery.eof() ? QString() : pQuery.text(u"内容"_s));
@@ -87,17 +81,6 @@ void Tfm_settlemodes::bt_gbClick()
 void Tfm_settlemodes::FormResize()
 {
     P->move((width() - P->width()) / 2, (height() - P->height()) / 2);
-}
-
-void Tfm_settlemodes::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void Tfm_settlemodes::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 void Tfm_settlemodes::resizeEvent(QResizeEvent *event)

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "granary/db/Query.h"
-#include "granary/ui/Skin.h"
+#include "granary/modkit/ModuleForm.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -14,21 +12,15 @@ class QPushButton;
 namespace granary::admin {
 
 // The settlement method: the text that tells the payment screen how to round.
-class Tfm_settlemodes : public QWidget {
+class Tfm_settlemodes : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_settlemodes();
 
-    void FormCreate();
-    void LoadOpeningData();
+    void LoadOpeningData(int operatorId) override;
     void bt_bcClick();
     void bt_gbClick();
     void FormResize();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
 
     QFrame *P;
     QLabel *lb_settlemodes;
@@ -37,7 +29,6 @@ public:
     QPushButton *bt_gb;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 };
 

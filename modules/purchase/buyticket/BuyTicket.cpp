@@ -6,7 +6,6 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
@@ -81,16 +80,11 @@ Tfm_buyticket::Tfm_buyticket()
 
     FormResize();
 
-    connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
-    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+    connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_buyticket::bt_bcClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_buyticket::bt_gbClick);
 }
 
-void Tfm_buyticket::FormCreate()
-{
-    LoadFormSkin(this, sDt);
-}
-
-void Tfm_buyticket::LoadOpeningData()
+void Tfm_buyticket::LoadOpeningData(int)
 {
     et_rq->setText(IssueDateText());
     FillTicketCombos(*this, pQuery);
@@ -150,11 +144,6 @@ void Tfm_buyticket::FormResize()
     P->move((width() - P->width()) / 2, (height() - P->height()) / 2);
 }
 
-void Tfm_buyticket::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
 bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)
 {
     if (IsEnter(event)) {
@@ -162,12 +151,6 @@ bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void Tfm_buyticket::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 void Tfm_buyticket::resizeEvent(QResizeEvent *event)

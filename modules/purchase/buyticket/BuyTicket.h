@@ -2,10 +2,8 @@
 
 #include "../ticketsections/TicketSections.h"
 
-#include "granary/db/Query.h"
-#include "granary/ui/Skin.h"
+#include "granary/modkit/ModuleForm.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -17,21 +15,15 @@ namespace granary::purchase {
 
 // Issues a purchase ticket: the seller, the vehicle, the grain and its price
 // go into a new ticket "发号" under the proposed number.
-class Tfm_buyticket : public QWidget, public TicketFields {
+class Tfm_buyticket : public ModuleForm, public TicketFields {
     Q_OBJECT
 public:
     Tfm_buyticket();
 
-    void FormCreate();
-    void LoadOpeningData();
+    void LoadOpeningData(int operatorId) override;
     void bt_bcClick();
     void bt_gbClick();
     void FormResize();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
 
     QFrame *P;
     QGroupBox *gb_fhxx; // "已发单号信息"
@@ -42,7 +34,6 @@ public:
 protected:
     // Enter moves on to the next control instead of reaching the focused one.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

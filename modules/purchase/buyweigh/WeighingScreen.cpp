@@ -13,7 +13,6 @@
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -201,19 +200,19 @@ WeighingScreen::WeighingScreen(const WeighingTexts &texts) : m_texts(texts)
     tm_rddb = new QTimer(this);
     tm_rddb->setObjectName(u"tm_rddb"_s);
     tm_rddb->setInterval(300);
-    connect(tm_rddb, &QTimer::timeout, this, [this] { ui::guarded([this] { tm_rddbTimer(); }); });
+    connectGuarded(tm_rddb, &QTimer::timeout, this, &WeighingScreen::tm_rddbTimer);
     tm_rddb->start();
 
-    connect(bt_sx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_sxClick(); }); });
-    connect(bt_cz, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_czClick(); }); });
-    connect(bt_tj, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_tjClick(); }); });
-    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
-    connect(g1, &ui::StringGrid::cellClicked, this, [this] { ui::guarded([this] { g1Click(); }); });
+    connectGuarded(bt_sx, &QPushButton::clicked, this, &WeighingScreen::bt_sxClick);
+    connectGuarded(bt_cz, &QPushButton::clicked, this, &WeighingScreen::bt_czClick);
+    connectGuarded(bt_tj, &QPushButton::clicked, this, &WeighingScreen::bt_tjClick);
+    connectGuarded(bt_qx, &QPushButton::clicked, this, &WeighingScreen::bt_qxClick);
+    connectGuarded(g1, &ui::StringGrid::cellClicked, this, &WeighingScreen::g1Click);
 }
 
 void WeighingScreen::FormCreate()
 {
-    LoadFormSkin(this, sDt);
+    ModuleForm::FormCreate();
     SetGridColumns(g1, m_texts.columns);
     if (camera::CameraSdkInit() == 0)
         ShowMessageBox(u"摄像头初始化失败！"_s, ui::kFlagsOk);
@@ -346,17 +345,6 @@ void WeighingScreen::DockPanels()
     p2->setGeometry(width() - right, 0, right, height());
     p1->setGeometry(0, 0, width() - right, height());
     p1Resize();
-}
-
-void WeighingScreen::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void WeighingScreen::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 void WeighingScreen::resizeEvent(QResizeEvent *event)

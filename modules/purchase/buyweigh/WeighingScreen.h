@@ -1,11 +1,9 @@
 #pragma once
 
-#include "granary/db/Query.h"
+#include "granary/modkit/ModuleForm.h"
 #include "granary/modkit/ScreenParts.h"
-#include "granary/ui/Skin.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QStringView>
 #include <QWidget>
 
@@ -45,14 +43,14 @@ struct WeighingTexts {
 // A weighing of today's purchase tickets: four live cameras, the
 // weighbridge read-out, the tickets waiting for this weighing, and a submit
 // that stores the weight, moves the ticket on and keeps a picture per camera.
-class WeighingScreen : public QWidget {
+class WeighingScreen : public ModuleForm {
     Q_OBJECT
 public:
     explicit WeighingScreen(const WeighingTexts &texts);
 
-    void FormCreate();
-    void FormShow();
-    void LoadOpeningData(int operatorId);
+    void FormCreate() override;
+    void FormShow() override;
+    void LoadOpeningData(int operatorId) override;
     void FormResize();
     void p1Resize();
     void tm_rddbTimer();
@@ -63,12 +61,6 @@ public:
     void bt_tjClick();
     void bt_sxClick();
     void bt_qxClick();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-    QPointer<QLineEdit> weightEdit;
 
     QFrame *p1;
     camera::CameraPanel *p_a;
@@ -93,7 +85,6 @@ public:
     QTimer *tm_rddb;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

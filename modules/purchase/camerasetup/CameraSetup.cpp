@@ -7,7 +7,6 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -84,12 +83,12 @@ Tfm_sxtcs::Tfm_sxtcs()
     layout->addWidget(p_sxt, 1);
     layout->addWidget(Panel2);
 
-    connect(bt_cs, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_csClick(); }); });
-    connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
-    connect(bt_gb1, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gb1Click(); }); });
-    connect(l_sxt, &ui::ListBox::clicked, this, [this] { ui::guarded([this] { l_sxtListBoxClick(); }); });
-    connect(bt_sc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_scClick(); }); });
-    connect(bt_gb2, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gb2Click(); }); });
+    connectGuarded(bt_cs, &QPushButton::clicked, this, &Tfm_sxtcs::bt_csClick);
+    connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_sxtcs::bt_bcClick);
+    connectGuarded(bt_gb1, &QPushButton::clicked, this, &Tfm_sxtcs::bt_gb1Click);
+    connectGuarded(l_sxt, &ui::ListBox::clicked, this, &Tfm_sxtcs::l_sxtListBoxClick);
+    connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_sxtcs::bt_scClick);
+    connectGuarded(bt_gb2, &QPushButton::clicked, this, &Tfm_sxtcs::bt_gb2Click);
 }
 
 void Tfm_sxtcs::BuildInputs()
@@ -169,12 +168,12 @@ void Tfm_sxtcs::BuildList()
 
 void Tfm_sxtcs::FormCreate()
 {
-    LoadFormSkin(this, sDt);
+    ModuleForm::FormCreate();
     // Camera setup goes on without live video when the SDK cannot start.
     camera::CameraSdkInit();
 }
 
-void Tfm_sxtcs::LoadOpeningData()
+void Tfm_sxtcs::LoadOpeningData(int)
 {
     RunSql(pQuery, kListSql, {}, true);
     ShowCameraList();
@@ -277,17 +276,6 @@ void Tfm_sxtcs::bt_gb1Click()
 void Tfm_sxtcs::bt_gb2Click()
 {
     close();
-}
-
-void Tfm_sxtcs::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void Tfm_sxtcs::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 } // namespace granary::purchase

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "granary/db/Query.h"
+#include "granary/modkit/ModuleForm.h"
 #include "granary/ui/ListBox.h"
-#include "granary/ui/Skin.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -23,25 +21,19 @@ namespace granary::purchase {
 
 // The network cameras: add or change one by its address, pick one from the
 // list to see its live picture, try the inputs with a test login, delete one.
-class Tfm_sxtcs : public QWidget {
+class Tfm_sxtcs : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_sxtcs();
 
-    void FormCreate();
-    void LoadOpeningData();
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
     void bt_csClick();
     void bt_bcClick();
     void l_sxtListBoxClick();
     void bt_scClick();
     void bt_gb1Click();
     void bt_gb2Click();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-    int Tag = 0;
 
     camera::CameraPanel *p_sxt;
     QFrame *Panel2;
@@ -58,9 +50,6 @@ public:
     ui::ListBox *l_sxt;
     QPushButton *bt_sc;
     QPushButton *bt_gb2;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildInputs();

@@ -13,7 +13,6 @@
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
@@ -107,9 +106,9 @@ Tfm_buyweigh::Tfm_buyweigh()
     layout->addWidget(p1, 1);
     layout->addWidget(bsSkinPanel1);
 
-    connect(bt_tj, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_tjClick(); }); });
-    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
-    connect(g1, &ui::StringGrid::cellClicked, this, [this] { ui::guarded([this] { g1Click(); }); });
+    connectGuarded(bt_tj, &QPushButton::clicked, this, &Tfm_buyweigh::bt_tjClick);
+    connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfm_buyweigh::bt_qxClick);
+    connectGuarded(g1, &ui::StringGrid::cellClicked, this, &Tfm_buyweigh::g1Click);
 }
 
 void Tfm_buyweigh::BuildPictures()
@@ -222,7 +221,7 @@ void Tfm_buyweigh::BuildSearchInputs()
 
 void Tfm_buyweigh::FormCreate()
 {
-    LoadFormSkin(this, sDt);
+    ModuleForm::FormCreate();
     SetGridColumns(g1, kColumns);
 }
 
@@ -275,17 +274,6 @@ void Tfm_buyweigh::g1Click()
 void Tfm_buyweigh::bt_qxClick()
 {
     close();
-}
-
-void Tfm_buyweigh::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void Tfm_buyweigh::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 } // namespace granary::snapviewer

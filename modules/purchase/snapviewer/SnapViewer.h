@@ -1,9 +1,7 @@
 #pragma once
 
-#include "granary/db/Query.h"
-#include "granary/ui/Skin.h"
+#include "granary/modkit/ModuleForm.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -27,21 +25,16 @@ class SnapshotImage;
 //
 // The class shares its name with the gross weighing screen's form and
 // nothing else.
-class Tfm_buyweigh : public QWidget {
+class Tfm_buyweigh : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_buyweigh();
 
-    void FormCreate();
+    void FormCreate() override;
     void p1Resize();
     void bt_tjClick();
     void g1Click();
     void bt_qxClick();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
 
     QFrame *p1;
     QFrame *p_a;
@@ -64,9 +57,6 @@ public:
     QRadioButton *rd_fk;
     QPushButton *bt_tj;
     QPushButton *bt_qx;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildPictures();

@@ -8,7 +8,6 @@
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -72,8 +71,8 @@ Tfm_ticketedit_xg::Tfm_ticketedit_xg(QWidget *owner, db::Query &query)
     if (const QScreen *desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
 
-    connect(bt_bc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_bcClick(); }); });
-    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+    connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_ticketedit_xg::bt_bcClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_ticketedit_xg::bt_gbClick);
 }
 
 void Tfm_ticketedit_xg::bt_bcClick()
@@ -124,19 +123,19 @@ Tfm_ticketedit::Tfm_ticketedit()
 
     StackGridOverPanel(this, g, p_a);
 
-    connect(bt_sx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_sxClick(); }); });
-    connect(bt_xg, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_xgClick(); }); });
-    connect(bt_sc, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_scClick(); }); });
-    connect(bt_gb, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_gbClick(); }); });
+    connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_ticketedit::bt_sxClick);
+    connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_ticketedit::bt_xgClick);
+    connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_ticketedit::bt_scClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_ticketedit::bt_gbClick);
 }
 
 void Tfm_ticketedit::FormCreate()
 {
-    LoadFormSkin(this, sDt);
+    ModuleForm::FormCreate();
     SetGridColumns(g, kColumns);
 }
 
-void Tfm_ticketedit::LoadOpeningData()
+void Tfm_ticketedit::LoadOpeningData(int)
 {
     bt_sxClick();
 }
@@ -200,17 +199,6 @@ void Tfm_ticketedit::p_aResize()
     bt_xg->move(w - 300, 32);
     bt_sc->move(w - 220, 32);
     bt_gb->move(w - 140, 32);
-}
-
-void Tfm_ticketedit::FormClose()
-{
-    CloseModuleForm(this, hostSheet);
-}
-
-void Tfm_ticketedit::closeEvent(QCloseEvent *event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
 }
 
 } // namespace granary::purchase

@@ -2,11 +2,9 @@
 
 #include "../ticketsections/TicketSections.h"
 
-#include "granary/db/Query.h"
-#include "granary/ui/Skin.h"
+#include "granary/modkit/ModuleForm.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -39,24 +37,18 @@ private:
 };
 
 // The issued tickets of every day, to change or delete before weighing.
-class Tfm_ticketedit : public QWidget {
+class Tfm_ticketedit : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_ticketedit();
 
-    void FormCreate();
-    void LoadOpeningData();
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
     void bt_sxClick();
     void bt_xgClick();
     void bt_scClick();
     void bt_gbClick();
     void p_aResize();
-    void FormClose();
-
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-    int Tag = 0;
 
     ui::StringGrid *g;
     QFrame *p_a;
@@ -64,9 +56,6 @@ public:
     QPushButton *bt_xg;
     QPushButton *bt_sc;
     QPushButton *bt_gb;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 };
 
 } // namespace granary::purchase

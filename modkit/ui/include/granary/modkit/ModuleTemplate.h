@@ -11,8 +11,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <type_traits>
-
 class QLineEdit;
 
 // The module template's routines: how a module's form enters the host's tab
@@ -52,42 +50,6 @@ void ShowHostSheet(QWidget *hostSheet);
 // installed, the system's Chinese font at the same size.
 QFont DesignFont(const QString &family, int pixelSize);
 
-// Transitional: the opening of a form that is not yet a ModuleForm, whose
-// steps are found by name. Goes once every screen derives from ModuleForm.
-template <class Form>
-void ShowLegacyModuleForm(db::Connection *connection, QWidget *hostSheet, QLineEdit *weightEdit,
-                          int operatorId)
-{
-    Form *form = new Form();
-    ui::guarded([form] { form->FormCreate(); });
-    if constexpr (requires { form->FormShow(); })
-        ui::guarded([form] { form->FormShow(); });
-
-    AttachToSheet(form, hostSheet);
-    form->hostSheet = hostSheet;
-    if constexpr (requires { form->weightEdit = weightEdit; })
-        form->weightEdit = weightEdit;
-    form->pQuery.setConnection(connection);
-    if constexpr (requires { form->Tag = operatorId; })
-        form->Tag = operatorId;
-
-    if constexpr (requires { form->LoadOpeningData(operatorId); })
-        form->LoadOpeningData(operatorId);
-    else if constexpr (requires { form->LoadOpeningData(); })
-        form->LoadOpeningData();
-
-    PlaceModuleForm(form, form->pQuery, hostSheet);
-}
-
-template <class Form>
-void OpenModuleForm(db::Connection *connection, QWidget *hostSheet, QLineEdit *weightEdit, int operatorId)
-{
-    if constexpr (std::is_base_of_v<ModuleForm, Form>)
-        ShowModuleForm(new Form(), connection, hostSheet, weightEdit, operatorId);
-    else
-        ShowLegacyModuleForm<Form>(connection, hostSheet, weightEdit, operatorId);
-}
-
 } // namespace granary
 
 // The exported entry of a module library whose main form is Form.
@@ -95,5 +57,5 @@ void OpenModuleForm(db::Connection *connection, QWidget *hostSheet, QLineEdit *w
     GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet, \
                                            QLineEdit *weightEdit, int operatorId)                \
     {                                                                                           \
-        granary::OpenModuleForm<Form>(connection, hostSheet, weightEdit, operatorId);           \
+        granary::ShowModuleForm(new Form(), connection, hostSheet, weightEdit, operatorId);      \
     }
