@@ -4,6 +4,7 @@
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
 
 #include <QMutex>
@@ -17,7 +18,7 @@ namespace granary {
 
 namespace {
 
-const QString kPurchase = u"收购"_s;
+const QString &kPurchase = pictureKind::kPurchase;
 constexpr int kJpegQuality = 60;
 
 // The column name goes into the statement's text, so only the table's own
@@ -134,13 +135,42 @@ QVariant TicketKey(const QString &ticketId)
     return db::keyParam(ticketId);
 }
 
-// The ID of the ticket's first purchase row in the day's table; empty when
-// it has none.
-QVariant FirstPurchaseRow(db::Query &query, const QString &table, const QString &ticketId)
+// The ID of the ticket's first row of that kind in the day's table; empty
+// when it has none.
+QVariant FirstRow(db::Query &query, const QString &table, const QString &ticketId, const QString &kind)
 {
     RunSql(query, u"select ID from "_s + table + u" where SJID=? and CZMS=? order by ID"_s,
-           {TicketKey(ticketId), kPurchase}, true);
+           {TicketKey(ticketId), kind}, true);
     return query.eof() ? QVariant() : query.value(0);
+}
+
+QByteArray PanelJpeg(camera::CameraPanel *panel, const QString &column)
+{
+    PictureColumn(column); // refused before anything is taken
+    if (!panel)
+        throw Error(u"没有摄像头画面可以截取"_s);
+    return camera::encodeJpeg(panel->currentPicture(), kJpegQuality);
+}
+
+// The picture into the column of the ticket's row of that kind in the table
+// of the day of the call (which need not be the day the screen opened); the
+// row is appended when the ticket has none there.
+void StoreInRow(db::Query &query, const QByteArray &jpeg, const QString &column, const QString &ticketId,
+                const QString &kind)
+{
+    const QString pictureColumn = PictureColumn(column);
+    const QString day = DayPictureTableName();
+    const QString table = db::dialect::quoteName(day);
+    OnDayTable(query, day, [&] {
+        const QVariant row = FirstRow(query, table, ticketId, kind);
+        if (row.isValid()) {
+            RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where ID=?"_s, {jpeg, row});
+        } else {
+            RunSql(query, u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn + u") values (?,?,?)"_s,
+                   {kind, TicketKey(ticketId), jpeg});
+        }
+    });
+    query.close();
 }
 
 } // namespace
@@ -156,7 +186,7 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId)
     const QString day = DayPictureTableName();
     const QString table = db::dialect::quoteName(day);
     OnDayTable(query, day, [&] {
-        if (FirstPurchaseRow(query, table, ticketId).isValid())
+        if (FirstRow(query, table, ticketId, kPurchase).isValid())
             return;
         RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?)"_s, {kPurchase, TicketKey(ticketId)});
     });
@@ -165,28 +195,18 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId)
 void CaptureSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
                      const QString &ticketId)
 {
-    PictureColumn(column); // refused before anything is taken
-    if (!panel)
-        throw Error(u"没有摄像头画面可以截取"_s);
-    StorePicture(query, camera::encodeJpeg(panel->currentPicture(), kJpegQuality), column, ticketId);
+    StorePicture(query, PanelJpeg(panel, column), column, ticketId);
 }
 
 void StorePicture(db::Query &query, const QByteArray &jpeg, const QString &column, const QString &ticketId)
 {
-    const QString pictureColumn = PictureColumn(column);
-    // The day of capture, which need not be the day the screen opened.
-    const QString day = DayPictureTableName();
-    const QString table = db::dialect::quoteName(day);
-    OnDayTable(query, day, [&] {
-        const QVariant row = FirstPurchaseRow(query, table, ticketId);
-        if (row.isValid()) {
-            RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where ID=?"_s, {jpeg, row});
-        } else {
-            RunSql(query, u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn + u") values (?,?,?)"_s,
-                   {kPurchase, TicketKey(ticketId), jpeg});
-        }
-    });
-    query.close();
+    StoreInRow(query, jpeg, column, ticketId, kPurchase);
+}
+
+void CaptureSalesSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
+                          const QString &ticketId)
+{
+    StoreInRow(query, PanelJpeg(panel, column), column, ticketId, pictureKind::kSales);
 }
 
 } // namespace granary
