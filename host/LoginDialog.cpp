@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,11 @@ Tfrm_dl::Tfrm_dl(Tfm_main &main)
     note->setTextFormat(Qt::PlainText);
     note->setGeometry(210, 222, 260, 24);
 
+    // Enter in the name goes on to the password instead of logging in
+    // with an empty one.
+    et_yhm->installEventFilter(this);
+    et_yhm->lineEdit()->installEventFilter(this);
+
     main.bsdt.applyTo(this);
     // A failing name list still leaves the dialog usable: a name can be typed.
     ui::guarded([this] { FormCreate(); });
@@ -93,6 +99,9 @@ void Tfrm_dl::bt_dlClick()
         et_yhm->setCurrentIndex(-1);
         et_yhm->clearEditText();
         et_pw->clear();
+        // The operator types the name again from the start.
+        et_yhm->setFocus();
+        et_yhm->lineEdit()->selectAll();
         return;
     }
     if (match->needsRestore) {
@@ -115,6 +124,18 @@ void Tfrm_dl::bt_qxClick()
 {
     m_main.Hint = startup::AppClose;
     reject();
+}
+
+bool Tfrm_dl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            et_pw->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tfrm_dl::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
 #include "granary/ui/Dialogs.h"
 
@@ -169,6 +170,7 @@ constexpr int kToolButtonSize = 52;
 constexpr int kStatusBarHeight = 21;
 constexpr int kClosingAnimationMs = 500;
 constexpr int kScalePollMs = 300;
+const QString kScaleConnected = QStringLiteral("通信正常");
 
 } // namespace
 
@@ -176,6 +178,7 @@ Tfm_main::Tfm_main(HostOptions options)
     : m_options(std::move(options))
 {
     setObjectName(QStringLiteral("fm_main"));
+    ui::setMainWindow(this);
     setWindowTitle(QStringLiteral("穗川粮食购销管理系统"));
     setWindowIcon(artwork::windowIcon());
 
@@ -205,6 +208,8 @@ Tfm_main::Tfm_main(HostOptions options)
 
 Tfm_main::~Tfm_main()
 {
+    if (ui::mainWindow() == this)
+        ui::setMainWindow(nullptr);
     // A window destroyed without having been closed still has to let go of
     // its modules before their code is unloaded.
     tm_db->stop();
@@ -376,14 +381,24 @@ void Tfm_main::ToggleScalePort()
         p_zt_e->setText(QStringLiteral("地磅连接：端口无法打开"));
         return;
     }
-    p_zt_e->setText(QStringLiteral("通信正常"));
+    p_zt_e->setText(kScaleConnected);
+    m_sinceFrame.start();
     tm_db->start();
 }
 
 void Tfm_main::tm_dbTimer()
 {
-    if (const std::optional<QString> reading = scalePort.poll())
+    if (const std::optional<QString> reading = scalePort.poll()) {
         et_my_db->setText(*reading);
+        MarkReadingReceived(et_my_db);
+        m_sinceFrame.start();
+        p_zt_e->setText(kScaleConnected);
+        return;
+    }
+    // An indicator that has stopped sending leaves its last value in the
+    // read-outs; the status bar says so.
+    if (m_sinceFrame.isValid() && m_sinceFrame.elapsed() > kReadingCurrentMs)
+        p_zt_e->setText(QStringLiteral("地磅连接：无数据"));
 }
 
 bool Tfm_main::ActivateModuleTab(const QString &caption)

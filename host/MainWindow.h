@@ -8,6 +8,7 @@
 #include "granary/db/Query.h"
 #include "granary/ui/Skin.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 
@@ -173,6 +174,8 @@ private:
     HostOptions m_options;
     bool m_closing = false;
     bool m_modulesReleased = false;
+    // Since the port opened or the indicator's last frame.
+    QElapsedTimer m_sinceFrame;
 };
 
 } // namespace granary::host

@@ -10,7 +10,7 @@ packages=(
   postgresql
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  fonts-noto-cjk fonts-wqy-microhei
+  fonts-noto-cjk fonts-wqy-microhei qt6-translations-l10n
   cups libcups2-dev
   xvfb xauth x11-apps xdotool imagemagick poppler-utils
 )

@@ -1,5 +1,7 @@
 #include "AdminFixture.h"
 
+#include "granary/modkit/Subsoft.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -60,8 +62,9 @@ private Q_SLOTS:
             << u"小麦\n\n  \n玉米\n"_s << u"/小麦/玉米/"_s << QStringList{u"小麦"_s, u"玉米"_s};
         QTest::newRow("blanks around kept, read back trimmed")
             << u"  小麦 \n玉米"_s << u"/  小麦 /玉米/"_s << QStringList{u"小麦"_s, u"玉米"_s};
-        QTest::newRow("inner blank gives two values")
-            << u"红 麦"_s << u"/红 麦/"_s << QStringList{u"红"_s, u"麦"_s};
+        QTest::newRow("inner blank kept in quotes")
+            << u"红 麦\n 白 麦 \n5\"寸 x"_s << u"/\"红 麦\"/\"白 麦\"/\"5\"\"寸 x\"/"_s
+            << QStringList{u"红 麦"_s, u"白 麦"_s, u"5\"寸 x"_s};
         QTest::newRow("slash inside gives several values")
             << u"小麦/玉米"_s << u"/小麦/玉米/"_s << QStringList{u"小麦"_s, u"玉米"_s};
         QTest::newRow("quoted value comes back whole")
@@ -70,8 +73,8 @@ private Q_SLOTS:
             << u"玉米\n小麦\n玉米"_s << u"/玉米/小麦/玉米/"_s
             << QStringList{u"玉米"_s, u"小麦"_s, u"玉米"_s};
         QTest::newRow("quotes and SQL words are plain data")
-            << u"x');delete from a_zcxx;--"_s << u"/x');delete from a_zcxx;--/"_s
-            << QStringList{u"x');delete"_s, u"from"_s, u"a_zcxx;--"_s};
+            << u"x');delete from a_zcxx;--"_s << u"/\"x');delete from a_zcxx;--\"/"_s
+            << QStringList{u"x');delete from a_zcxx;--"_s};
     }
 
     void savesTheLinesAndReopensThem()
@@ -141,14 +144,16 @@ private Q_SLOTS:
     void wrappedLineSavesEachDisplayedPart_data()
     {
         QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("wrapsAt"); // what the box wraps the line at
 
-        QTest::newRow("chinese") << QString(u"小麦玉米大豆高粱稻谷"_s).repeated(12);
-        QTest::newRow("words") << QString(u"wheat corn soybean "_s).repeated(14).trimmed();
+        QTest::newRow("chinese") << QString(u"小麦玉米大豆高粱稻谷"_s).repeated(12) << QString();
+        QTest::newRow("words") << QString(u"wheat corn soybean "_s).repeated(14).trimmed() << u" "_s;
     }
 
     void wrappedLineSavesEachDisplayedPart()
     {
         QFETCH(QString, line);
+        QFETCH(QString, wrapsAt);
 
         QWidget *form = open(u"grainvarieties"_s);
         QVERIFY(form);
@@ -158,13 +163,13 @@ private Q_SLOTS:
 
         const QString stored = f->item(u"粮食品种"_s).value_or(QString());
         QVERIFY2(stored.startsWith(u'/') && stored.endsWith(u'/'), qPrintable(stored));
-        const QStringList parts = stored.mid(1, stored.size() - 2).split(u'/');
+        const QStringList parts = ReadReferenceList(stored);
         QVERIFY2(parts.size() >= 2, qPrintable(stored));
-        // The parts are the line cut where the box wraps it, nothing lost or added.
-        QCOMPARE(parts.join(QString()), line);
+        // The values are the line cut where the box wraps it, nothing lost or added.
+        QCOMPARE(parts.join(wrapsAt), line);
         const QFontMetrics metrics(editor->font());
         for (const QString &part : parts)
-            QVERIFY2(metrics.horizontalAdvance(part.trimmed()) <= editor->viewport()->width(), qPrintable(part));
+            QVERIFY2(metrics.horizontalAdvance(part) <= editor->viewport()->width(), qPrintable(part));
     }
 
     // Typed as the operator types: Enter and Shift+Enter both start a new

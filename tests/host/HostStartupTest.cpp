@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -137,6 +138,7 @@ private Q_SLOTS:
     void unwritableSettingsFileIsNotReportedAsSuccess();
     void storedConnectionLeadsToLoginAndMainWindow();
     void olderDatabaseIsUpgradedAtTheStart();
+    void editMenusAreInChinese();
     void unusableStoredConnectionOpensDialogSilently_data();
     void unusableStoredConnectionOpensDialogSilently();
     void leavingTheLoginEndsWithoutMainWindow_data();
@@ -324,6 +326,35 @@ void HostStartupTest::olderDatabaseIsUpgradedAtTheStart()
     QCOMPARE(rows(database.connection(), u"select 收购单号, 状态 from b_slinfo"_s),
              QList<QStringList>({{u"1219-001"_s, u"发号"_s}}));
     QVERIFY(responder.texts().isEmpty());
+}
+
+// Qt's own texts come from Qt's Chinese translations, loaded by the start-up.
+void HostStartupTest::editMenusAreInChinese()
+{
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+
+    Observed observed;
+    QStringList menu;
+    const StartupHooks hooks = hooksFor(observed, database, cancelSettings, [&menu](Tfrm_dl &dialog) {
+        const std::unique_ptr<QMenu> context(dialog.et_pw->createStandardContextMenu());
+        for (const QAction *action : context->actions()) {
+            if (!action->isSeparator())
+                menu << action->text().section(u'\t', 0, 0);
+        }
+        dialog.bt_qx->click();
+    });
+    QVERIFY(!StartHost(hooks));
+
+    QCOMPARE(observed.loginDialogs, 1);
+    QVERIFY(!menu.isEmpty());
+    for (const QString &text : std::as_const(menu)) {
+        QVERIFY2(!text.contains(u"Undo"_s) && !text.contains(u"Paste"_s) && !text.contains(u"Select"_s),
+                 qPrintable(menu.join(u" | "_s)));
+    }
+    QVERIFY2(menu.join(u' ').contains(u"粘贴"_s), qPrintable(menu.join(u" | "_s)));
 }
 
 void HostStartupTest::unusableStoredConnectionOpensDialogSilently_data()

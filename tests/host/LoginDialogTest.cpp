@@ -88,6 +88,7 @@ private Q_SLOTS:
     void login_data();
     void login();
     void plainPasswordIsStoredHashedAndStillLogsIn();
+    void enterInTheNameGoesOnToThePassword();
     void cancelEndsTheRun();
     void failingNameListLeavesDialogUsable();
     void failingCheckHandsNothingOver();
@@ -181,6 +182,40 @@ void LoginDialogTest::login()
     QCOMPARE(main.property("Tag").toInt(), main.Tag);
     QCOMPARE(main.et_qx->text(), operators.at(expectedRow).permissions);
     QCOMPARE(main.p_zt_b->text(), u"登录用户："_s + shownName);
+}
+
+// As the operator types: Enter in the name moves on, Enter in the password
+// logs in; a refused login starts again at the name.
+void LoginDialogTest::enterInTheNameGoesOnToThePassword()
+{
+    LoginFixture fixture({{u"zhang"_s, u"hash:wheat2024"_s, u"★发号定价★"_s}});
+    Tfrm_dl dialog(*fixture.main);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.et_yhm->setFocus();
+
+    QTest::keyClicks(dialog.et_yhm->lineEdit(), u"zhang"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(fixture.responder.texts().isEmpty());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(QApplication::focusWidget(), dialog.et_pw);
+    QCOMPARE(fixture.main->Hint, startup::Connected);
+
+    QTest::keyClicks(dialog.et_pw, u"wrong"_s);
+    QTest::keyClick(dialog.et_pw, Qt::Key_Return);
+    QCOMPARE(fixture.responder.texts(), QStringList{kWrongLogin});
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY2(focused == dialog.et_yhm || dialog.et_yhm->isAncestorOf(focused),
+             qPrintable(focused ? focused->objectName() : u"nothing"_s));
+    QCOMPARE(dialog.et_yhm->lineEdit()->selectedText(), dialog.et_yhm->currentText());
+
+    QTest::keyClicks(dialog.et_yhm->lineEdit(), u"zhang"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QTest::keyClicks(QApplication::focusWidget(), u"wheat2024"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(fixture.main->Hint, startup::AppRun);
+    QCOMPARE(fixture.main->p_zt_b->text(), u"登录用户：zhang"_s);
 }
 
 void LoginDialogTest::plainPasswordIsStoredHashedAndStillLogsIn()

@@ -10,7 +10,9 @@
 #include "TestDialogs.h"
 #include "TestProgramFolder.h"
 
+#include "granary/modkit/MessageBox.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
 
 #include <QAction>
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QStyle>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -212,6 +216,7 @@ private Q_SLOTS:
     void welcomeLogoStaysCentred_data();
     void welcomeLogoStaysCentred();
     void weighbridgeReadingReachesTheHiddenEdit();
+    void messageBoxesLookTheSameEachTime();
     void helpOpensHelpFileOfCurrentFolder();
     void aboutDialog();
     void customisationNotice();
@@ -628,8 +633,81 @@ void MainWindowTest::weighbridgeReadingReachesTheHiddenEdit()
     const QByteArray frame = "+0012345";
     QCOMPARE(::write(master, frame.constData(), size_t(frame.size())), ssize_t(frame.size()));
     QTRY_COMPARE_WITH_TIMEOUT(fixture.main->et_my_db->text(), u"001234"_s, 3000);
+    QElapsedTimer silent;
+    silent.start();
+    QVERIFY(IsReadingCurrent(fixture.main->et_my_db));
+
+    // The indicator stops sending: the reading keeps its text, the status
+    // bar tells it is stale and the weighing screens refuse to copy it.
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.main->p_zt_e->text(), u"地磅连接：无数据"_s, 4000);
+    QVERIFY(silent.elapsed() >= 2000);
+    QVERIFY(!IsReadingCurrent(fixture.main->et_my_db));
+    QCOMPARE(fixture.main->et_my_db->text(), u"001234"_s);
+
+    const QByteArray next = "+0012500";
+    QCOMPARE(::write(master, next.constData(), size_t(next.size())), ssize_t(next.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.main->p_zt_e->text(), u"通信正常"_s, 3000);
+    QCOMPARE(fixture.main->et_my_db->text(), u"001250"_s);
+    QVERIFY(IsReadingCurrent(fixture.main->et_my_db));
     fixture.main.reset();
     ::close(master);
+}
+
+// A box shown while the main window is active, while another window is, and
+// while none is: each time over the main window, skinned, of one size, with
+// "是" left of "否".
+void MainWindowTest::messageBoxesLookTheSameEachTime()
+{
+    MainFixture fixture;
+    ui::setDialogResponder(nullptr); // the real boxes; the fixture's goes back at its end
+    struct Seen {
+        QWidget *parent = nullptr;
+        QSize size;
+        QFont font;
+        QString style;
+        int yesX = -1;
+        int noX = -1;
+    };
+    const auto show = [](Seen &seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen.parent = box->parentWidget();
+            seen.size = box->size();
+            seen.font = box->font();
+            seen.style = QString::fromLatin1(box->style()->metaObject()->className());
+            seen.yesX = box->findChild<QPushButton *>(u"yesButton"_s)->mapTo(box, QPoint()).x();
+            seen.noX = box->findChild<QPushButton *>(u"noButton"_s)->mapTo(box, QPoint()).x();
+            QTest::mouseClick(box->findChild<QPushButton *>(u"noButton"_s), Qt::LeftButton);
+        });
+        QCOMPARE(ShowMessageBox(u"确定要删除该收购单吗？"_s, ui::kFlagsYesNo), ui::kIdNo);
+    };
+
+    Seen overMain;
+    QApplication::setActiveWindow(fixture.main.get());
+    show(overMain);
+
+    Seen overOther;
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    show(overOther);
+
+    Seen overNone;
+    other.hide();
+    QApplication::setActiveWindow(nullptr);
+    show(overNone);
+
+    ui::setDialogResponder(&fixture.responder);
+    for (const Seen *seen : {&overMain, &overOther, &overNone}) {
+        QCOMPARE(seen->parent, fixture.main.get());
+        QCOMPARE(seen->style, u"QStyleSheetStyle"_s);
+        QVERIFY2(seen->yesX >= 0 && seen->yesX < seen->noX, qPrintable(QString::number(seen->yesX)));
+        QCOMPARE(seen->size, overMain.size);
+        QCOMPARE(seen->font, fixture.main->font());
+    }
 }
 
 void MainWindowTest::helpOpensHelpFileOfCurrentFolder()

@@ -44,6 +44,31 @@ private Q_SLOTS:
         QCOMPARE(ReadReferenceList(stored), values);
     }
 
+    // What the list editor writes is read back value for value.
+    void writtenReferenceListsReadBackWhole_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("plain values as typed") << QStringList{u"小麦"_s, u" 玉米 "_s} << u"/小麦/ 玉米 /"_s
+                                               << QStringList{u"小麦"_s, u"玉米"_s};
+        QTest::newRow("inner blank") << QStringList{u" 红 麦"_s} << u"/\"红 麦\"/"_s << QStringList{u"红 麦"_s};
+        QTest::newRow("inner tab and quote") << QStringList{u"5\"\t寸"_s} << u"/\"5\"\"\t寸\"/"_s
+                                             << QStringList{u"5\"\t寸"_s};
+        QTest::newRow("quoted by the operator") << QStringList{u"\"红 麦\""_s} << u"/\"红 麦\"/"_s
+                                                << QStringList{u"红 麦"_s};
+        QTest::newRow("blank lines left out") << QStringList{u""_s, u"  "_s, u"a"_s} << u"/a/"_s << QStringList{u"a"_s};
+        QTest::newRow("nothing") << QStringList() << u"/"_s << QStringList();
+    }
+    void writtenReferenceListsReadBackWhole()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, values);
+        QCOMPARE(WriteReferenceList(lines), stored);
+        QCOMPARE(ReadReferenceList(stored), values);
+    }
+
     void numbersTickets_data()
     {
         QTest::addColumn<int>("n");

@@ -3,6 +3,7 @@
 #include "granary/ui/StringGrid.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 
 using namespace Qt::StringLiterals;
 using namespace granary;
@@ -22,6 +23,29 @@ QLineEdit *edit(QWidget *form, const QString &name)
 QListWidget *keys(QWidget *form)
 {
     return component<QListWidget>(form, u"chbx_qx"_s);
+}
+
+// The left edges of the list's columns, and whether every key shows whole
+// inside the list without scrolling sideways.
+struct KeyLayout {
+    QList<int> columnLefts;
+    bool allInside = true;
+};
+
+KeyLayout keyLayout(QListWidget *list)
+{
+    KeyLayout layout;
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect place = list->visualItemRect(list->item(i));
+        if (!layout.columnLefts.contains(place.left()))
+            layout.columnLefts.append(place.left());
+        const QListWidgetItem *item = list->item(i);
+        // Whole: inside the list, and as wide as the key's text needs.
+        if (place.right() >= list->viewport()->width()
+            || place.width() < list->fontMetrics().horizontalAdvance(item->text()))
+            layout.allInside = false;
+    }
+    return layout;
 }
 
 QStringList gridRow(const ui::StringGrid *grid, int row)
@@ -66,6 +90,32 @@ private:
 private Q_SLOTS:
     void init() { f = std::make_unique<OperatorFixture>(); }
     void cleanup() { f.reset(); }
+
+    // The keys stand in four columns on the skinned screen and in the modify dialog.
+    void keysStandInFourColumns()
+    {
+        QFile shipped(qEnvironmentVariable("GRANARY_PROGRAM_BUILD_DIR") + u"/a_qxxx.dt"_s);
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        f->writeKeyList(shipped.readAll());
+        QWidget *add = openAdd();
+        QVERIFY(add);
+        QCoreApplication::processEvents();
+        QVERIFY(keys(add)->count() > 8);
+        const KeyLayout onScreen = keyLayout(keys(add));
+        QCOMPARE(onScreen.columnLefts.size(), 4);
+        QVERIFY(onScreen.allInside);
+        f->saveShot(u"operatoradd"_s);
+
+        QWidget *form = openEdit();
+        QVERIFY(form);
+        KeyLayout inDialog;
+        runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
+            QCoreApplication::processEvents();
+            inDialog = keyLayout(component<QListWidget>(d, u"chbx_qx"_s));
+        });
+        QCOMPARE(inDialog.columnLefts.size(), 4);
+        QVERIFY(inDialog.allInside);
+    }
 
     // --- operatoradd -----------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using namespace granary;
@@ -197,25 +198,32 @@ private Q_SLOTS:
                  QList<QStringList>{{u"/三轮车/货车/"_s}});
     }
 
-    void rejectedPriceKeepsTheInputs()
+    void priceThatIsNoNumberSendsNothing_data()
     {
+        QTest::addColumn<QString>("price");
+        QTest::newRow("letters") << u"abc"_s;
+        QTest::newRow("decimal comma") << u"1,25"_s;
+        QTest::newRow("with unit") << u"1.25元"_s;
+        QTest::newRow("empty") << QString();
+    }
+
+    void priceThatIsNoNumberSendsNothing()
+    {
+        QFETCH(QString, price);
         insertTicket(number(1), u"发号"_s, today());
         QWidget *form = open();
         QVERIFY(form);
         QCOMPARE(dayList(form)->count(), 1);
 
         fillTicket(form, u"张三"_s);
-        fill(form, {{u"et_dj"_s, u"abc"_s}});
+        fill(form, {{u"et_dj"_s, price}});
         ScreenFixture::click(form, u"bt_bc"_s);
 
-        QCOMPARE(f->dialogs.errors().size(), 1);
-        QCOMPARE(f->notices(), QStringList());
+        QCOMPARE(f->dialogs.texts(), QStringList{u"“单价”必须是数字，请重新输入！"_s});
         QCOMPARE(ticketCount(), 1);
-        // The list was emptied before the batch and stays so until the next
-        // successful submit.
-        QCOMPARE(dayList(form)->count(), 0);
+        QCOMPARE(items(dayList(form)), QStringList{number(1) + u"[已发号]"_s});
         QCOMPARE(edit(form, u"et_xm"_s)->text(), u"张三"_s);
-        QCOMPARE(edit(form, u"et_dj"_s)->text(), u"abc"_s);
+        QCOMPARE(edit(form, u"et_dj"_s)->text(), price);
         QCOMPARE(combo(form, u"cb_pz"_s)->currentText(), u"小麦"_s);
         QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(2));
 
@@ -253,16 +261,53 @@ private Q_SLOTS:
         QCOMPARE(edit(form, u"et_xm"_s)->text(), u"张三"_s);
     }
 
-    void digitsOnlyEdits()
+    void editsTakeTheirCharactersOnly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("phone") << u"et_dh"_s << u"1a3-5 x"_s << u"135"_s;
+        QTest::newRow("identity, digits") << u"et_sfz"_s << u"1a3-5 "_s << u"135"_s;
+        QTest::newRow("identity, final X") << u"et_sfz"_s << u"11010119900101123X"_s << u"11010119900101123X"_s;
+        QTest::newRow("identity, final x") << u"et_sfz"_s << u"11010119900101123x"_s << u"11010119900101123x"_s;
+        QTest::newRow("identity, nothing after X") << u"et_sfz"_s << u"12X3X"_s << u"12X"_s;
+    }
+
+    void editsTakeTheirCharactersOnly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QWidget *form = open();
+        QVERIFY(form);
+        typeText(edit(form, name), typed);
+        QCOMPARE(edit(form, name)->text(), shown);
+        QVERIFY(edit(form, u"et_sgdh"_s)->isReadOnly());
+        QVERIFY(edit(form, u"et_rq"_s)->isReadOnly());
+    }
+
+    void identityNumberIsStoredWithCapitalX()
     {
         QWidget *form = open();
         QVERIFY(form);
-        for (const QString &name : {u"et_dh"_s, u"et_sfz"_s}) {
-            typeText(edit(form, name), u"1a3-5 x"_s);
-            QCOMPARE(edit(form, name)->text(), u"135"_s);
-        }
-        QVERIFY(edit(form, u"et_sgdh"_s)->isReadOnly());
-        QVERIFY(edit(form, u"et_rq"_s)->isReadOnly());
+        fillTicket(form, u"张三"_s);
+        fill(form, {{u"et_sfz"_s, u"11010119900101123x"_s}});
+        ScreenFixture::click(form, u"bt_bc"_s);
+        QCOMPARE(f->select(u"select 身份证 from b_slinfo"_s), QList<QStringList>{{u"11010119900101123X"_s}});
+    }
+
+    // After a submit the next seller's data is typed from the first input on.
+    void submitReturnsToTheFirstInput()
+    {
+        QWidget *form = open();
+        QVERIFY(form);
+        f->host->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f->host->window()));
+        fillTicket(form, u"张三"_s);
+        edit(form, u"et_dj"_s)->setFocus();
+        QTest::mouseClick(component<QPushButton>(form, u"bt_bc"_s), Qt::LeftButton);
+        QCOMPARE(f->dialogs.texts(), QStringList{u"发号定价已经成功提交！"_s});
+        QCOMPARE(QApplication::focusWidget(), edit(form, u"et_xm"_s));
     }
 
     void combosHoldTheirListsSorted()

@@ -267,30 +267,41 @@ private Q_SLOTS:
 
         QVERIFY(stillOpen);
         QCOMPARE(typedName, u"改了"_s);
-        QCOMPARE(f->dialogs.errors().size(), 1);
-        QCOMPARE(f->notices(), QStringList());
+        QCOMPARE(f->dialogs.texts(), QStringList{u"“单价”必须是数字，请重新输入！"_s});
         QCOMPARE(f->select(kIssueColumns), before);
     }
 
-    void ticketNumberTakesDigitsOnly()
+    // The stored form of a number is typed as it stands; the identity number
+    // may end in "X", stored as a capital.
+    void numberAndIdentityTakeTheirCharacters()
     {
         insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
         QWidget *form = open();
         QVERIFY(form);
-        QString typed;
+        QStringList typed;
         bool readOnly = true;
         bool dateReadOnly = false;
         runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
             auto *number = dialog->findChild<QLineEdit *>(u"et_sgdh"_s);
             readOnly = number->isReadOnly();
             dateReadOnly = dialog->findChild<QLineEdit *>(u"et_rq"_s)->isReadOnly();
+            number->end(false);
+            typeText(number, u"a/"_s);
+            typed << number->text();
             number->clear();
-            typeText(number, u"04a01-7"_s);
-            typed = number->text();
+            typeText(number, u"04a01-0 07"_s);
+            typed << number->text();
+            auto *identity = dialog->findChild<QLineEdit *>(u"et_sfz"_s);
+            identity->clear();
+            typeText(identity, u"32010219800101001xa"_s);
+            typed << identity->text();
+            press(dialog, u"bt_bc"_s);
         });
         QVERIFY(!readOnly);
         QVERIFY(dateReadOnly);
-        QCOMPARE(typed, u"04017"_s);
+        QCOMPARE(typed, (QStringList{u"0401-001"_s, u"0401-007"_s, u"32010219800101001x"_s}));
+        QCOMPARE(f->select(u"select 收购单号,身份证 from b_slinfo"_s),
+                 (QList<QStringList>{{u"0401-007"_s, u"32010219800101001X"_s}}));
     }
 
     void emptyList()

@@ -158,8 +158,15 @@ private Q_SLOTS:
         QVERIFY(form);
         QVERIFY(!edit(form, u"et_sgdh"_s)->isReadOnly());
         QVERIFY(edit(form, u"et_rq"_s)->isReadOnly());
-        fill(form, {{u"et_sgdh"_s, u"12a-34 5"_s}});
-        QCOMPARE(edit(form, u"et_sgdh"_s)->text(), u"12345"_s);
+        // The proposal stays editable.
+        QLineEdit *numberEdit = edit(form, u"et_sgdh"_s);
+        numberEdit->setFocus();
+        numberEdit->end(false);
+        QTest::keyClick(numberEdit, Qt::Key_Backspace);
+        QTest::keyClicks(numberEdit, u"7a"_s);
+        QCOMPARE(numberEdit->text(), number(7));
+        fill(form, {{u"et_sgdh"_s, u"12a34 5"_s}});
+        QCOMPARE(numberEdit->text(), u"12345"_s);
         fillTicket(form);
         ScreenFixture::click(form, u"bt_bc"_s);
         QCOMPARE(f->select(u"select 收购单号 from c_slingo"_s), QList<QStringList>{{u"12345"_s}});
@@ -234,7 +241,8 @@ private Q_SLOTS:
         // Found anywhere in the stored text counts as listed.
         QTest::newRow("beginning of a listed name") << u"东方"_s << u"/东方粮油/南方米业/"_s;
         QTest::newRow("across a separator") << u"粮油/南方"_s << u"/东方粮油/南方米业/"_s;
-        QTest::newRow("inner blank") << u"西 部"_s << u"/东方粮油/南方米业/西 部/"_s;
+        // Written in double quotes, so that the list reads it back whole.
+        QTest::newRow("inner blank") << u"西 部"_s << u"/东方粮油/南方米业/\"西 部\"/"_s;
         QTest::newRow("empty") << QString() << u"/东方粮油/南方米业/"_s;
     }
 
@@ -258,13 +266,11 @@ private Q_SLOTS:
         const bool added = stored != u"/东方粮油/南方米业/";
         QCOMPARE(items(combo(form, u"cb_salecustomers"_s)).contains(customer), added);
 
-        // At the next opening the reading rule splits a value at its blank.
+        // The next opening offers what was remembered.
         ScreenFixture::click(form, u"bt_gb"_s);
         form = open();
         QVERIFY(form);
-        if (customer == u"西 部")
-            QCOMPARE(items(combo(form, u"cb_salecustomers"_s)),
-                     (QStringList{u"部"_s, u"东方粮油"_s, u"南方米业"_s, u"西"_s}));
+        QCOMPARE(items(combo(form, u"cb_salecustomers"_s)).contains(customer), added);
     }
 
     // Another PC stores the number this one proposed in the moment between

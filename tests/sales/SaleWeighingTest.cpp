@@ -113,7 +113,7 @@ private:
     // The weighbridge shows the reading; the weigh button copies it.
     void weigh(QWidget *form, const QString &reading)
     {
-        f->host->weightEdit()->setText(reading);
+        f->host->receiveReading(reading);
         QTRY_COMPARE_WITH_TIMEOUT(readOut(form), reading, 2000);
         ScreenFixture::click(form, u"bt_cz"_s);
         QCOMPARE(lineEdit(form, u"et_clzl"_s)->text(), reading);

@@ -1,7 +1,9 @@
 #include "TestHostPage.h"
 
 #include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/Error.h"
+#include "granary/ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -41,6 +43,14 @@ TestHostPage::TestHostPage(db::Connection &connection, int operatorId)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
     m_window->show();
+    // As the host's main window, the window the message boxes belong to.
+    ui::setMainWindow(m_window.get());
+}
+
+void TestHostPage::receiveReading(const QString &reading)
+{
+    m_weightEdit->setText(reading);
+    MarkReadingReceived(m_weightEdit);
 }
 
 TestHostPage::~TestHostPage()

@@ -32,6 +32,8 @@ public:
     QWidget *window() const { return m_window.get(); }
     QTabWidget *tabs() const { return m_tabs; }
     QLineEdit *weightEdit() const { return m_weightEdit; }
+    // A frame from the indicator, as the host's weighbridge poll takes it.
+    void receiveReading(const QString &reading);
     db::Connection &connection() const { return m_connection; }
     int operatorId() const { return m_operatorId; }
 

@@ -107,7 +107,7 @@ void WeighingCamerasTest::liveCamerasGiveTheSnapshots()
              "not every slot shows video");
 
     QVERIFY(pickTicket(form, id));
-    f->host->weightEdit()->setText(u"008000"_s);
+    f->host->receiveReading(u"008000"_s);
     QTRY_COMPARE_WITH_TIMEOUT(readOut(form), u"008000"_s, 2000);
     ScreenFixture::click(form, u"bt_cz"_s);
     f->saveShot(build.module);

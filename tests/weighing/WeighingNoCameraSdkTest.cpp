@@ -66,7 +66,7 @@ void WeighingNoCameraSdkTest::noticeThenTheScreenWorks()
     QVERIFY(f->dayTableExists());
 
     QVERIFY(pickTicket(form, id));
-    f->host->weightEdit()->setText(u"012340"_s);
+    f->host->receiveReading(u"012340"_s);
     QTRY_COMPARE_WITH_TIMEOUT(readOut(form), u"012340"_s, 2000);
     ScreenFixture::click(form, u"bt_cz"_s);
     ScreenFixture::click(form, u"bt_tj"_s);

@@ -21,6 +21,19 @@ Q_DECLARE_METATYPE(granary::test::WeighingBuild)
 namespace {
 
 const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，请重新选择。"_s;
+const QString kNoReading = u"地磅没有数据，不能称重，请检查地磅连接！"_s;
+
+QString noTicketNotice(const WeighingBuild &build)
+{
+    return build.module == u"buyweighgross"_s ? u"请选择你要称量毛重的收购单号！"_s : u"请选择你要称量皮重的收购单号！"_s;
+}
+
+// No row is shown selected and none is current: nothing looks picked.
+bool gridShowsNoPick(QWidget *form)
+{
+    ui::StringGrid *g = grid(form);
+    return !g->selectionModel()->hasSelection() && g->row() == -1;
+}
 
 void addBuildRows()
 {
@@ -45,7 +58,7 @@ private:
     void weigh(QWidget *form, const QString &id, const QString &reading)
     {
         QVERIFY(pickTicket(form, id));
-        f->host->weightEdit()->setText(reading);
+        f->host->receiveReading(reading);
         QTRY_COMPARE_WITH_TIMEOUT(readOut(form), reading, 2000);
         ScreenFixture::click(form, u"bt_cz"_s);
     }
@@ -66,10 +79,12 @@ private Q_SLOTS:
     void emptyListPicksAnEmptyTicket();
     void ticketMovedOnElsewhereIsLeftAlone_data();
     void ticketMovedOnElsewhereIsLeftAlone();
-    void submitWithoutTicketChangesNoTicket_data();
-    void submitWithoutTicketChangesNoTicket();
+    void submitWithoutTicketIsRefused_data();
+    void submitWithoutTicketIsRefused();
+    void staleReadingIsNotCopied();
     void captureRecreatesADroppedDayTable();
-    void rejectedWeightStoresNothing();
+    void weightThatIsNoNumberSendsNothing_data();
+    void weightThatIsNoNumberSendsNothing();
 };
 
 void WeighingScreenTest::design()
@@ -169,9 +184,11 @@ void WeighingScreenTest::weighAndSubmit()
     f->execute(u"insert into "_s + f->dayTable() + u" (CZMS,SJID,m1,p1) values ('销售',?,?,?)"_s,
                {id.toInt(), QByteArray("sale-m1"), QByteArray("sale-p1")});
 
-    // Before any weighbridge data the weigh button copies "0".
+    // Before any weighbridge data there is nothing to copy.
     ScreenFixture::click(form, u"bt_cz"_s);
-    QCOMPARE(lineEdit(form, u"et_clzl"_s)->text(), u"0"_s);
+    QCOMPARE(f->dialogs.texts(), QStringList{kNoReading});
+    QCOMPARE(lineEdit(form, u"et_clzl"_s)->text(), QString());
+    f->dialogs.clear();
 
     QVERIFY(pickTicket(form, id));
     QCOMPARE(lineEdit(form, u"et_sgdh"_s)->text(), u"1219-002"_s);
@@ -205,11 +222,13 @@ void WeighingScreenTest::weighAndSubmit()
     QCOMPARE(sales.bytes(u"p1"_s), QByteArray("sale-p1"));
     QVERIFY(sales.isNull(u"m2"_s));
 
-    // The ticket has left the list; the inputs start afresh.
+    // The ticket has left the list; the inputs start afresh, and no row
+    // looks picked.
     QCOMPARE(gridColumn(form, 13), QStringList{other});
     QCOMPARE(lineEdit(form, u"et_clzl"_s)->text(), QString());
     QCOMPARE(lineEdit(form, u"et_sgdh"_s)->text(), QString());
     QCOMPARE(pickedKey(form), QString());
+    QVERIFY(gridShowsNoPick(form));
 }
 
 void WeighingScreenTest::typingNeedsThePermission_data()
@@ -235,12 +254,17 @@ void WeighingScreenTest::typingNeedsThePermission()
     f->execute(u"update a_czyh set 权限=? where ID=1"_s, {granted ? u"★称量毛重★"_s : u"★手录称重★"_s});
     QLineEdit *weight = lineEdit(form, u"et_clzl"_s);
     weight->setFocus();
+    // Read-only: no typing, paste, drop, input method or middle-click
+    // selection reaches it.
+    QCOMPARE(weight->isReadOnly(), !granted);
 
     typeText(weight, u"12a吨"_s);
     QCOMPARE(weight->text(), granted ? u"12a吨"_s : QString());
+    QCOMPARE(weight->testAttribute(Qt::WA_InputMethodEnabled), granted);
+    weight->clear();
 
     // The weigh button fills the field in any case.
-    f->host->weightEdit()->setText(u"004560"_s);
+    f->host->receiveReading(u"004560"_s);
     QTRY_COMPARE_WITH_TIMEOUT(readOut(form), u"004560"_s, 2000);
     ScreenFixture::click(form, u"bt_cz"_s);
     QCOMPARE(weight->text(), u"004560"_s);
@@ -277,6 +301,7 @@ void WeighingScreenTest::refreshRereadsAndClears()
     QCOMPARE(lineEdit(form, u"et_clzl"_s)->text(), QString());
     QCOMPARE(lineEdit(form, u"et_sgdh"_s)->text(), QString());
     QCOMPARE(pickedKey(form), QString());
+    QVERIFY(gridShowsNoPick(form));
     QCOMPARE(f->ticket(id), (QStringList{u"发号"_s, u"0"_s, u"0"_s}));
 }
 
@@ -333,29 +358,65 @@ void WeighingScreenTest::ticketMovedOnElsewhereIsLeftAlone()
     QCOMPARE(f->ticket(waiting).constFirst(), build.statusListed);
 }
 
-void WeighingScreenTest::submitWithoutTicketChangesNoTicket_data()
+void WeighingScreenTest::submitWithoutTicketIsRefused_data()
 {
+    QTest::addColumn<WeighingBuild>("build");
     QTest::addColumn<QString>("weight"); // typed (the seed operator may type)
-    QTest::newRow("a reading") << u"001000"_s;
-    QTest::newRow("nothing") << QString();
-    QTest::newRow("no number") << u"12吨"_s;
+    for (const WeighingBuild &build : {grossBuild(), tareBuild()}) {
+        const QByteArray name = build.module.toUtf8();
+        QTest::addRow("%s, a reading", name.constData()) << build << u"001000"_s;
+        QTest::addRow("%s, nothing", name.constData()) << build << QString();
+    }
 }
 
-void WeighingScreenTest::submitWithoutTicketChangesNoTicket()
+// Also after a submit or a refresh, when the grid still holds rows but the
+// pick is gone.
+void WeighingScreenTest::submitWithoutTicketIsRefused()
 {
+    QFETCH(WeighingBuild, build);
     QFETCH(QString, weight);
-    const QString id = f->insertTicket(u"1219-001"_s, u"发号"_s, today());
-    QWidget *form = open(grossBuild());
+    const QString id = f->insertTicket(u"1219-001"_s, build.statusListed, today(), u"9000"_s);
+    QWidget *form = open(build);
     QVERIFY(form);
+    QVERIFY(pickTicket(form, id));
+    ScreenFixture::click(form, u"bt_sx"_s);
     typeText(lineEdit(form, u"et_clzl"_s), weight);
+    const QStringList before = f->ticket(id);
+
     ScreenFixture::click(form, u"bt_tj"_s);
 
-    QCOMPARE(f->dialogs.texts(), QStringList());
-    QCOMPARE(f->ticket(id), (QStringList{u"发号"_s, u"0"_s, u"0"_s}));
+    QCOMPARE(f->dialogs.texts(), QStringList{noTicketNotice(build)});
+    QCOMPARE(f->ticket(id), before);
     QCOMPARE(gridColumn(form, 13), QStringList{id});
-    QCOMPARE(lineEdit(form, u"et_clzl"_s)->text(), QString());
-    // The four captures still ran, into the one row of no ticket (SJID 0).
-    QCOMPARE(f->pictureRows(u"0"_s), (Rows{{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
+    QCOMPARE(lineEdit(form, u"et_clzl"_s)->text(), weight);
+    // No pictures: the ticket keeps its empty row, and no row of no ticket.
+    QCOMPARE(f->pictureRows(id), (Rows{{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
+    QCOMPARE(f->pictureRows(u"0"_s), Rows());
+}
+
+void WeighingScreenTest::staleReadingIsNotCopied()
+{
+    QWidget *form = open(tareBuild());
+    QVERIFY(form);
+    QLineEdit *weight = lineEdit(form, u"et_clzl"_s);
+    f->host->receiveReading(u"001000"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(readOut(form), u"001000"_s, 2000);
+    ScreenFixture::click(form, u"bt_cz"_s);
+    QCOMPARE(weight->text(), u"001000"_s);
+    weight->clear();
+
+    // The indicator stops sending: its last value is no weight any more.
+    QTest::qWait(2300);
+    ScreenFixture::click(form, u"bt_cz"_s);
+    QCOMPARE(f->dialogs.texts(), QStringList{kNoReading});
+    QCOMPARE(weight->text(), QString());
+
+    // It sends again.
+    f->host->receiveReading(u"001200"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(readOut(form), u"001200"_s, 2000);
+    ScreenFixture::click(form, u"bt_cz"_s);
+    QCOMPARE(weight->text(), u"001200"_s);
+    QCOMPARE(f->dialogs.texts().size(), 1);
 }
 
 void WeighingScreenTest::captureRecreatesADroppedDayTable()
@@ -373,21 +434,43 @@ void WeighingScreenTest::captureRecreatesADroppedDayTable()
     QCOMPARE(f->pictureRows(id), (Rows{{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
 }
 
-void WeighingScreenTest::rejectedWeightStoresNothing()
+void WeighingScreenTest::weightThatIsNoNumberSendsNothing_data()
 {
-    const QString id = f->insertTicket(u"1219-001"_s, u"发号"_s, today());
-    QWidget *form = open(grossBuild());
+    QTest::addColumn<WeighingBuild>("build");
+    QTest::addColumn<QString>("weight"); // typed (the seed operator may type)
+    for (const WeighingBuild &build : {grossBuild(), tareBuild()}) {
+        for (const QString &weight : {u"12吨"_s, u"7,5t"_s, u"abc"_s, u"1e3"_s, QString()})
+            QTest::addRow("%s, \"%s\"", qPrintable(build.module), qPrintable(weight)) << build << weight;
+    }
+}
+
+void WeighingScreenTest::weightThatIsNoNumberSendsNothing()
+{
+    QFETCH(WeighingBuild, build);
+    QFETCH(QString, weight);
+    const QString id = f->insertTicket(u"1219-001"_s, build.statusListed, today(), u"9000"_s);
+    QWidget *form = open(build);
     QVERIFY(form);
     QVERIFY(pickTicket(form, id));
-    QLineEdit *weight = lineEdit(form, u"et_clzl"_s);
-    typeText(weight, u"12吨"_s); // the seed operator may type
+    QLineEdit *typed = lineEdit(form, u"et_clzl"_s);
+    typeText(typed, weight);
+    const QStringList before = f->ticket(id);
 
     ScreenFixture::click(form, u"bt_tj"_s);
-    QCOMPARE(f->dialogs.errors().size(), 1);
-    QCOMPARE(f->ticket(id), (QStringList{u"发号"_s, u"0"_s, u"0"_s}));
+    QCOMPARE(f->dialogs.texts(), QStringList{u"“称量重量”必须是数字，请重新输入！"_s});
+    QCOMPARE(f->ticket(id), before);
     QCOMPARE(f->pictureRows(id), (Rows{{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
-    QCOMPARE(weight->text(), u"12吨"_s);
+    // The list stays as it was, and so do the inputs.
+    QCOMPARE(gridColumn(form, 13), QStringList{id});
+    QCOMPARE(typed->text(), weight);
     QCOMPARE(pickedKey(form), id);
+
+    // Corrected, it goes through.
+    typed->clear();
+    typeText(typed, u" 7500 "_s);
+    ScreenFixture::click(form, u"bt_tj"_s);
+    QCOMPARE(f->dialogs.texts().size(), 1);
+    QCOMPARE(f->ticket(id).constFirst(), build.statusWritten);
 }
 
 QTEST_MAIN(WeighingScreenTest)

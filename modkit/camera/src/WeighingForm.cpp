@@ -5,12 +5,12 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -39,34 +39,6 @@ camera::CameraPanel *CameraSlotPanel(QWidget *parent, const QString &objectName,
     colours.setColor(QPalette::WindowText, Qt::red);
     panel->setPalette(colours);
     return panel;
-}
-
-// Everything by which a key press, an input method, a drop or the context
-// menu could change the text of an edit.
-bool EditsText(const QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        if (!key->text().isEmpty())
-            return true;
-        for (const QKeySequence::StandardKey edit :
-             {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Delete, QKeySequence::Backspace,
-              QKeySequence::Undo, QKeySequence::Redo, QKeySequence::DeleteStartOfWord,
-              QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
-            if (key->matches(edit))
-                return true;
-        }
-        return false;
-    }
-    case QEvent::InputMethod:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -125,7 +97,6 @@ WeighingForm::WeighingForm(const WeighingFrame &frame, std::array<camera::Camera
 
     et_clzl = new QLineEdit(bsSkinPanel2);
     et_clzl->setObjectName(u"et_clzl"_s);
-    et_clzl->installEventFilter(this);
     bt_cz = new QPushButton(u"称重"_s, bsSkinPanel2);
     bt_cz->setObjectName(u"bt_cz"_s);
     bt_qx = new QPushButton(u"关闭"_s, bsSkinPanel2);
@@ -185,6 +156,9 @@ void WeighingForm::ReadPermissionText(int operatorId)
 {
     RunSql(pQuery, u"select 权限 from a_czyh where id=?"_s, {operatorId}, true);
     et_qx->setText(pQuery.eof() ? QString() : pQuery.text(u"权限"_s));
+    // Without the permission the weight is the program's alone: a read-only
+    // field takes no typing, paste, drop or middle-click selection.
+    et_clzl->setReadOnly(!et_clzlKeyPress());
 }
 
 std::array<camera::CameraPanel *, 4> WeighingForm::CameraPanels() const
@@ -200,6 +174,10 @@ void WeighingForm::tm_rddbTimer()
 
 void WeighingForm::bt_czClick()
 {
+    if (!IsReadingCurrent(weightEdit)) {
+        ShowMessageBox(u"地磅没有数据，不能称重，请检查地磅连接！"_s, ui::kFlagsOk);
+        return;
+    }
     et_clzl->setText(p_dbsj->text());
 }
 
@@ -238,17 +216,6 @@ void WeighingForm::resizeEvent(QResizeEvent *event)
     ModuleForm::resizeEvent(event);
     FormResize();
     DockPanels();
-}
-
-bool WeighingForm::eventFilter(QObject *watched, QEvent *event)
-{
-    // Without the permission nothing typed, pasted or deleted reaches the
-    // weight: only the weigh button fills it.
-    if (watched == et_clzl && EditsText(event) && !et_clzlKeyPress()) {
-        event->ignore();
-        return true;
-    }
-    return ModuleForm::eventFilter(watched, event);
 }
 
 } // namespace granary

@@ -1,5 +1,7 @@
 #include "granary/modkit/Subsoft.h"
 
+#include <algorithm>
+
 namespace granary {
 namespace {
 
@@ -89,6 +91,27 @@ QStringList ReadReferenceList(const QString &stored)
             values.append(value);
     }
     return values;
+}
+
+QString WriteReferenceList(const QStringList &lines)
+{
+    QString stored(kDelimiter);
+    for (const QString &line : lines) {
+        const QString value = TrimControl(line);
+        if (value.isEmpty())
+            continue;
+        // A line the operator quoted is read as the operator meant it.
+        const bool split = !value.startsWith(kQuote) && std::any_of(value.cbegin(), value.cend(), isBlankOrControl);
+        if (split) {
+            QString quoted = value;
+            quoted.replace(kQuote, QString(2, kQuote));
+            stored += kQuote + quoted + kQuote;
+        } else {
+            stored += line;
+        }
+        stored += kDelimiter;
+    }
+    return stored;
 }
 
 QString TrimControl(const QString &text)

@@ -125,12 +125,8 @@ QStringList ListEditorForm::DisplayedLines() const
 
 void ListEditorForm::bt_bcClick()
 {
-    QString stored = u"/"_s;
-    for (const QString &line : DisplayedLines()) {
-        if (!TrimControl(line).isEmpty())
-            stored += line + u'/';
-    }
-    RunSql(pQuery, u"update a_zcxx set 内容=? where 项目=?"_s, {stored, m_texts.item.toString()}, false);
+    RunSql(pQuery, u"update a_zcxx set 内容=? where 项目=?"_s,
+           {WriteReferenceList(DisplayedLines()), m_texts.item.toString()}, false);
     ShowMessageBox(m_texts.notice.toString(), ui::kFlagsOk);
 }
 

@@ -9,7 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -56,15 +60,26 @@ void BuildOperatorFields(OperatorFields &f, QWidget *parent)
     f.chbx_qx = new QListWidget(parent);
     f.chbx_qx->setObjectName(u"chbx_qx"_s);
     f.chbx_qx->setGeometry(68, 25, 725, 280);
-    // Four columns side by side; the items run down each column in turn.
-    f.chbx_qx->setFlow(QListView::TopToBottom);
+    // Four columns side by side, however many keys there are and whatever
+    // border the skin draws: the keys run along the rows, four to a row, and
+    // the column width follows the space inside the border.
+    f.chbx_qx->setFlow(QListView::LeftToRight);
     f.chbx_qx->setWrapping(true);
     f.chbx_qx->setResizeMode(QListView::Adjust);
-    f.chbx_qx->setUniformItemSizes(true);
-    f.chbx_qx->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    f.chbx_qx->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int columnWidth = (f.chbx_qx->width() - 2 * f.chbx_qx->frameWidth()) / kListColumns;
-    f.chbx_qx->setGridSize(QSize(columnWidth, kItemHeight));
+    // Each key as wide as its text: a longer key is not cut to the first one's width.
+    f.chbx_qx->setUniformItemSizes(false);
+    f.chbx_qx->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    f.chbx_qx->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QListWidget *list = f.chbx_qx;
+    const auto fitColumns = [list] {
+        // The list lays its rows out short of the room a vertical scroll bar
+        // would take, shown or not.
+        const int room = list->maximumViewportSize().width()
+            - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+        list->setGridSize(QSize(std::max(room / kListColumns, 1), kItemHeight));
+    };
+    fitColumns();
+    OnResize(list->viewport(), fitColumns);
     f.lb_qx = CaptionBeside(parent, u"lb_qx"_s, u"权限："_s, 22, f.chbx_qx, Qt::AlignTop);
 
     f.et_xm = new QLineEdit(parent);

@@ -3,6 +3,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
@@ -102,6 +103,8 @@ void Tfm_buyticket::bt_bcClick()
         ShowMessageBox(u"对不起，请选择收购粮食的品种！"_s, ui::kFlagsOk);
         return;
     }
+    if (!CheckNumberFields({{et_dj->text(), kPriceCaption}}))
+        return;
     // The ticket carries the purchase date shown since the form opened.
     const QString day = TrimControl(et_rq->text());
     values << day << day;
@@ -113,6 +116,8 @@ void Tfm_buyticket::bt_bcClick()
     ShowMessageBox(u"发号定价已经成功提交！"_s, ui::kFlagsOk);
     et_sgdh->setText(NextTicketNumber(count, QDateTime::currentDateTime()));
     ResetInputs();
+    // The next seller's data starts at the first input.
+    et_xm->setFocus();
 }
 
 int Tfm_buyticket::ShowDayList()

@@ -6,6 +6,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
@@ -33,11 +34,11 @@ constexpr WeighingTexts kBuilds[] = {
     {"buyweighgross",
      {u"fm_buyweigh", u"过磅称重", u"收购单号", kGrossColumns, true, 628, 313},
      u"发号", u"序号,收购单号,姓名,车辆类别,车牌号,品种,单价,等级,水分,杂质,生霉率,出米率,ID",
-     u"提交毛重", u"毛重", u"称毛重", {u"M1", u"M2", u"M3", u"M4"}},
+     u"提交毛重", u"毛重", u"称毛重", {u"M1", u"M2", u"M3", u"M4"}, u"请选择你要称量毛重的收购单号！"},
     {"buyweightare",
      {u"fm_buyweightare", u"过磅称重皮重", u"收购单号", kTareColumns, false, 620, 322},
      u"称毛重", u"序号,收购单号,姓名,车牌号,品种,单价,毛重,等级,水分,杂质,生霉率,出米率,ID",
-     u"提交皮重", u"皮重", u"称皮重", {u"P1", u"P2", u"P3", u"P4"}},
+     u"提交皮重", u"皮重", u"称皮重", {u"P1", u"P2", u"P3", u"P4"}, u"请选择你要称量皮重的收购单号！"},
 };
 
 constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
@@ -122,25 +123,26 @@ void WeighingScreen::bt_tjClick()
 {
     const QString key = et_sgdh->property("Hint").toString();
     const QString weight = TrimControl(et_clzl->text());
+    if (key.isEmpty()) {
+        ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
+        return;
+    }
+    if (!CheckNumberFields({{weight, u"称量重量"_s}}))
+        return;
 
     // The ticket moves on only from the status the list showed; a ticket that
     // another PC weighed, revoked or deleted since then is left alone.
-    // Without a picked ticket the update matches no row whatever the weight
-    // reads, on every engine (PostgreSQL would refuse a text that is no
-    // number even then).
-    const QVariant weightValue = key.isEmpty() ? QVariant() : QVariant(weight);
-    QVariantList values = {weightValue, m_texts.statusWritten.toString(), db::keyParam(key),
+    QVariantList values = {NumberParam(weight), m_texts.statusWritten.toString(), db::keyParam(key),
                            m_texts.statusListed.toString()};
     values << ListValues();
     RunSql(pQuery,
            u"update b_slinfo set "_s + m_texts.weightColumn.toString() + u"=?,状态=? where ID=? and 状态=?;"_s
                + ListSql(),
            values, true);
-    const bool changedElsewhere = !key.isEmpty() && pQuery.numRowsAffected() == 0;
+    const bool changedElsewhere = pQuery.numRowsAffected() == 0;
     FillGrid(pQuery, g1, false);
     if (changedElsewhere) {
-        et_sgdh->clear();
-        et_sgdh->setProperty("Hint", QString());
+        ClearPick();
         ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
         return;
     }
@@ -162,8 +164,15 @@ void WeighingScreen::bt_sxClick()
 void WeighingScreen::ClearInputs()
 {
     et_clzl->clear();
+    ClearPick();
+}
+
+// A row shown selected reads as the picked ticket; with the pick gone, none is.
+void WeighingScreen::ClearPick()
+{
     et_sgdh->clear();
     et_sgdh->setProperty("Hint", QString());
+    g1->setRow(-1);
 }
 
 } // namespace granary::purchase

@@ -21,6 +21,7 @@ struct WeighingTexts {
     QStringView weightColumn;   // the ticket column the weight goes into
     QStringView statusWritten;  // the status after this weighing
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
+    QStringView noTicketPicked; // the notice of a submit without a pick
 };
 
 // A weighing of today's purchase tickets: the tickets waiting for this
@@ -46,6 +47,7 @@ private:
     QString ListSql() const;
     QVariantList ListValues() const;
     void ClearInputs();
+    void ClearPick();
 
     const WeighingTexts &m_texts;
 };

@@ -3,6 +3,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
@@ -81,6 +82,8 @@ void Tfm_ticketedit_xg::bt_bcClick()
     // an empty list has no ticket, and another workstation may have deleted
     // this one since the list was read.
     const QVariant key = db::keyParam(Hint);
+    if (!key.isNull() && !CheckNumberFields({{et_dj->text(), kPriceCaption}}))
+        return;
     bool saved = false;
     if (!key.isNull()) {
         QVariantList values = TicketValues(*this);

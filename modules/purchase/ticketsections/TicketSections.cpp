@@ -79,9 +79,14 @@ QGroupBox *Section(QWidget *parent, const QString &objectName, const QString &ti
     return box;
 }
 
+void Accepts(QLineEdit *edit, const QString &pattern)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+}
+
 void DigitsOnly(QLineEdit *edit)
 {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edit));
+    Accepts(edit, u"[0-9]*"_s);
 }
 
 } // namespace
@@ -95,7 +100,8 @@ int BuildTicketSections(TicketFields &f, QWidget *parent, const SectionsLayout &
     f.et_sgdh = receipt.edit(u"et_sgdh"_s, u"收购单号："_s, 0, 0);
     f.et_rq = receipt.edit(u"et_rq"_s, u"收购日期："_s, 1, 0);
     f.et_sgdh->setReadOnly(true);
-    DigitsOnly(f.et_sgdh);
+    // A ticket number is month and day, "-" and the day's running number.
+    Accepts(f.et_sgdh, u"[0-9-]*"_s);
     f.et_rq->setReadOnly(true);
     top += f.gb_djdj->height() + kSectionGap;
 
@@ -107,7 +113,8 @@ int BuildTicketSections(TicketFields &f, QWidget *parent, const SectionsLayout &
     f.cb_vehiclemodels = customer.combo(u"cb_vehiclemodels"_s, u"售粮车辆："_s, 0, 1);
     f.et_cph = customer.edit(u"et_cph"_s, u"车牌号："_s, 1, 1);
     DigitsOnly(f.et_dh);
-    DigitsOnly(f.et_sfz);
+    // An identity card number may end in the check character "X".
+    Accepts(f.et_sfz, u"[0-9]*[Xx]?"_s);
     top += f.gb_khxx->height() + kSectionGap;
 
     f.gb_lsxx = Section(parent, u"gb_lsxx"_s, u"粮食信息登记"_s, layout, top, 3);
@@ -164,7 +171,7 @@ QVariantList TicketValues(const TicketFields &f)
 {
     const auto trimmed = [](const QString &text) -> QVariant { return TrimControl(text); };
     return {trimmed(f.et_sgdh->text()),  trimmed(f.et_xm->text()),   trimmed(f.et_dh->text()),
-            trimmed(f.et_sfz->text()),   trimmed(f.cb_vehiclemodels->currentText()),
+            trimmed(f.et_sfz->text().toUpper()),   trimmed(f.cb_vehiclemodels->currentText()),
             trimmed(f.et_cph->text()),   trimmed(f.cb_pz->currentText()), trimmed(f.cb_dj->currentText()),
             trimmed(f.et_sf->text()),    trimmed(f.et_zz->text()),   trimmed(f.et_sml->text()),
             trimmed(f.et_cml->text()),   trimmed(f.et_dj->text())};

@@ -37,6 +37,9 @@ struct TicketFields {
     QLineEdit *et_dj = nullptr;
 };
 
+// The name of et_dj in the notice of a price that is not a number.
+inline const QString kPriceCaption = QStringLiteral("单价");
+
 struct SectionsLayout {
     int left = 0;
     int top = 0;
@@ -45,8 +48,8 @@ struct SectionsLayout {
 };
 
 // Creates the three sections on parent with every control named by its
-// design name. et_sgdh and et_rq are read-only; et_dh and et_sfz (and
-// et_sgdh) take digits only; the combo boxes are editable, complete typed
+// design name. et_sgdh and et_rq are read-only; et_dh takes digits only,
+// et_sfz digits and a final "X", et_sgdh digits and "-"; the combo boxes are editable, complete typed
 // text from their items and keep them sorted. Returns the bottom edge.
 int BuildTicketSections(TicketFields &fields, QWidget *parent, const SectionsLayout &layout);
 
@@ -61,7 +64,7 @@ void FillTicketCombos(const TicketFields &fields, db::Query &query);
 
 // The edited values, each trimmed, in the b_slinfo column order 收购单号,
 // 姓名, 电话, 身份证, 车辆类别, 车牌号, 品种, 等级, 水分, 杂质, 生霉率,
-// 出米率, 单价.
+// 出米率, 单价; the identity number's "x" as "X".
 QVariantList TicketValues(const TicketFields &fields);
 
 } // namespace granary::purchase

@@ -106,7 +106,8 @@ Tfm_saleticket::Tfm_saleticket()
     int top = 8;
     gb_djdj = Section(P, u"gb_djdj"_s, u"销售单据登记"_s, top, 1);
     et_sgdh = Field(gb_djdj, new QLineEdit(gb_djdj), u"et_sgdh"_s, u"收购单号："_s, 0, 0);
-    et_sgdh->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), et_sgdh));
+    // Digits; the one "-" of a proposed number stays editable.
+    et_sgdh->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*-?[0-9]*"_s), et_sgdh));
     et_rq = Field(gb_djdj, new QLineEdit(gb_djdj), u"et_rq"_s, u"收购日期："_s, 1, 0);
     et_rq->setReadOnly(true);
     top += gb_djdj->height() + 12;
@@ -280,9 +281,10 @@ void Tfm_saleticket::RememberNewValues()
             if (value.isEmpty() || stored.contains(value))
                 continue;
             // Appended by the database to what it holds then, so a value that
-            // another PC appended meanwhile is kept.
+            // another PC appended meanwhile is kept; in the list's written
+            // form, so that a value with a blank inside reads back whole.
             updates << u"update a_zcxx set 内容=内容||? where 项目=?"_s;
-            values << QString(value + u'/') << item;
+            values << WriteReferenceList({value}).mid(1) << item;
             added.append({combo, value});
         }
     }

@@ -176,11 +176,13 @@ void SaleWeighingScreen::bsSkinButton1Click()
     ClearPick();
 }
 
+// A row shown selected reads as the picked ticket; with the pick gone, none is.
 void SaleWeighingScreen::ClearPick()
 {
     for (QLineEdit *edit : {et_xm, et_cp, et_pm})
         edit->clear();
     et_xm->setProperty("Hint", QString());
+    g1->setRow(-1);
 }
 
 } // namespace granary::sales

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace granary::ui {
@@ -12,14 +13,18 @@ namespace granary::ui {
 namespace {
 
 DialogResponder *g_responder = nullptr;
+QPointer<QWidget> g_mainWindow;
 
-// The window a box belongs over: the active window, else the modal one that
-// may have the focus elsewhere (a box raised from inside another dialog).
+// The window a box belongs over. Which window is active says nothing: while
+// a camera logs in, or after a click into another program, there is none,
+// and a box without a parent would come up without the skin.
 QWidget *boxParent()
 {
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    return QApplication::activeModalWidget();
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (g_mainWindow)
+        return g_mainWindow;
+    return QApplication::activeWindow();
 }
 
 QMessageBox::Icon iconFor(const MessageRequest &request)
@@ -33,6 +38,9 @@ QMessageBox::Icon iconFor(const MessageRequest &request)
 int execMessageBox(const MessageRequest &request)
 {
     QMessageBox box(boxParent());
+    // The desktop's own button order would put "否" where "是" was on
+    // another PC; the one order of the system is "是", then "否".
+    box.setStyleSheet(QStringLiteral("QDialogButtonBox { button-layout: 0; }"));
     box.setIcon(iconFor(request));
     box.setWindowTitle(request.caption);
     // Texts carry operator data (names, plate numbers); never let markup in
@@ -63,6 +71,16 @@ int execMessageBox(const MessageRequest &request)
 }
 
 } // namespace
+
+void setMainWindow(QWidget *window)
+{
+    g_mainWindow = window;
+}
+
+QWidget *mainWindow()
+{
+    return g_mainWindow;
+}
 
 void setDialogResponder(DialogResponder *responder)
 {

@@ -39,7 +39,7 @@ struct WeighingFrame {
 // What every weighing screen, purchase and sales, is made of: the four
 // live camera panels fed from the settings file, the weighbridge read-out
 // refreshed every 300 ms, the weigh button that copies it into the weight
-// field, the rule that only an operator with "手录称重" types the weight,
+// field while the weighbridge is sending, the rule that only an operator with "手录称重" types the weight,
 // and the camera area beside the right-hand panel with the ticket grid.
 // A screen adds its ticket fields, its buttons and what they do into
 // bsSkinPanel2 and places et_clzl, bt_cz and bt_qx there.
@@ -80,7 +80,8 @@ public:
     QTimer *tm_rddb;
 
 protected:
-    // The opening's first step: the operator's PermissionText into et_qx.
+    // The opening's first step: the operator's PermissionText into et_qx;
+    // without "手录称重" the weight field is read-only.
     void ReadPermissionText(int operatorId);
     // The four camera panels, CameraSlot 1 to 4.
     std::array<camera::CameraPanel *, 4> CameraPanels() const;
@@ -90,7 +91,6 @@ protected:
     QLabel *Caption(const QString &objectName, const QString &text, int left, int top);
 
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void DockPanels();

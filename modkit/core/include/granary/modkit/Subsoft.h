@@ -60,6 +60,11 @@ QString ComposePermissionText(const QStringList &keys);
 
 // Splits a stored ReferenceList ("/小麦/玉米/") into its values.
 QStringList ReadReferenceList(const QString &stored);
+// The stored ReferenceList of the lines an operator typed, one value a line,
+// blank lines left out: "/" and each line followed by "/". A value with a
+// blank inside ("红 麦") is written in double quotes, so that it is read back
+// as one value; every other line is written as typed.
+QString WriteReferenceList(const QStringList &lines);
 
 // The name of the picture table of that day: its date as "yyyymmdd". The
 // name goes into statement texts, so a date that does not give eight digits

@@ -48,7 +48,16 @@ public:
 void setDialogResponder(DialogResponder *responder);
 DialogResponder *dialogResponder();
 
-// Shows a modal message box over the active window; returns the button id.
+// The program's main window, over which every box belongs; nullptr: none
+// (a program without one, or the window has gone).
+void setMainWindow(QWidget *window);
+QWidget *mainWindow();
+
+// Shows a modal message box and returns the button id. The box belongs to
+// the modal dialog up at the time, else to the main window (else, in a
+// program without one, to the active window), so it always carries the skin
+// of the window it comes from; its buttons keep one order and place ("是"
+// before "否") whatever desktop the program runs on.
 int showMessage(const MessageRequest &request);
 
 // The standard error message: an error box with the error's text.
