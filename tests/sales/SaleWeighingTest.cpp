@@ -261,6 +261,23 @@ private Q_SLOTS:
         QCOMPARE(sale(id), (QStringList{u"结算"_s, u"31250"_s, u"11200"_s}));
     }
 
+    // The weight comes from the weighbridge unless the operator may type it.
+    void typingNeedsThePermission()
+    {
+        f->execute(u"update a_czyh set 权限=? where ID=1"_s, {u"★称量毛重(销售)★"_s});
+        QWidget *form = open(saleGross());
+        QVERIFY(form);
+        QVERIFY(lineEdit(form, u"et_clzl"_s)->isReadOnly());
+        ScreenFixture::click(form, u"bt_qx"_s);
+        f->execute(u"update a_czyh set 权限=? where ID=1"_s, {u"★称量毛重(销售)★手录称重★"_s});
+        form = open(saleGross());
+        QVERIFY(form);
+        QVERIFY(!lineEdit(form, u"et_clzl"_s)->isReadOnly());
+        // Without a frame from the weighbridge there is nothing to copy.
+        ScreenFixture::click(form, u"bt_cz"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList{u"地磅没有数据，不能称重，请检查地磅连接！"_s});
+    }
+
     void refusedSubmits()
     {
         const QString id = ticket(u"1219-001"_s, u"发号"_s);
