@@ -1,6 +1,6 @@
-// Every list the purchase screens read is served by an index: the engine's
-// plan for the statement searches b_slinfo instead of reading the whole
-// history. The statements are the screens' own texts, with the values a
+// Every list the purchase and money screens read is served by an index: the
+// engine's plan for the statement searches its tables instead of reading the
+// whole history. The statements are the screens' own texts, with the values a
 // screen binds written in.
 
 #include "TestDatabase.h"
@@ -51,22 +51,40 @@ QStringList planLines(TestDatabase &db, const QString &sql)
     return lines;
 }
 
-// SQLite: "SCAN b_slinfo" (also "... USING INDEX": every entry read).
-// PostgreSQL: "Seq Scan on b_slinfo", or a walk along the key index with the
-// condition only as a filter (no "Index Cond").
-bool readsWholeTable(const QStringList &plan)
+// SQLite: "SCAN <table>" (also "... USING INDEX": every entry read).
+// PostgreSQL: "Seq Scan on <table>", or a walk along the key index with the
+// condition only as a filter (no "Index Cond": counted for each table read).
+bool readsWholeTable(const QStringList &plan, const QStringList &tables = {u"b_slinfo"_s})
 {
-    static const QRegularExpression scan(
-        u"^\\s*(->\\s*)?(SCAN (b_slinfo|c_slingo)\\b|Seq Scan on (b_slinfo|c_slingo)\\b)"_s);
-    bool indexCondition = false;
+    const QString names = tables.join(u'|');
+    const QRegularExpression scan(u"^\\s*(->\\s*)?(SCAN (%1)\\b|Seq Scan on (%1)\\b)"_s.arg(names));
+    const QRegularExpression read(u"(Index|Index Only|Bitmap Heap) Scan (using \\S+ )?on (%1)\\b"_s.arg(names));
+    int reads = 0;
+    int indexConditions = 0;
     bool postgres = false;
     for (const QString &line : plan) {
         if (scan.match(line).hasMatch())
             return true;
         postgres = postgres || line.contains(u"cost="_s);
-        indexCondition = indexCondition || line.contains(u"Index Cond:"_s);
+        if (read.match(line).hasMatch())
+            ++reads;
+        if (line.contains(u"Index Cond:"_s) || line.contains(u"Recheck Cond:"_s))
+            ++indexConditions;
     }
-    return postgres && !indexCondition;
+    return postgres && indexConditions < qMax(reads, 1);
+}
+
+// The column stands in the condition of an index search: SQLite's
+// "USING INDEX name (column=?)", PostgreSQL's "Index Cond: (column = ...)".
+bool searchesBy(const QStringList &plan, const QString &column)
+{
+    const QRegularExpression condition(u"(USING (COVERING )?INDEX|Index Cond:).*[(\\s\"]%1\"?\\s*="_s.arg(column),
+                                       QRegularExpression::CaseInsensitiveOption);
+    for (const QString &line : plan) {
+        if (condition.match(line).hasMatch())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -84,57 +102,91 @@ void tst_ListPlans::listSearchesTheTable_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("tables");
+    // A column that the index search itself must use, where the engine
+    // could also walk another index and filter.
+    QTest::addColumn<QString>("searchedBy");
+    const QStringList tickets{u"b_slinfo"_s};
 
     const QString weighing = u" from b_slinfo where 状态=? and 日期=? order by ID"_s;
     QTest::newRow("issue day list") << u"select 收购单号,状态 from b_slinfo where 日期=? order by ID"_s
-                                    << QStringList{u"2026-12-19"_s};
+                                    << QStringList{u"2026-12-19"_s} << tickets << QString();
     QTest::newRow("gross list")
         << u"select 序号,收购单号,姓名,车辆类别,车牌号,品种,单价,等级,水分,杂质,生霉率,出米率,ID"_s + weighing
-        << QStringList{u"发号"_s, u"2026-12-19"_s};
+        << QStringList{u"发号"_s, u"2026-12-19"_s} << tickets << QString();
     QTest::newRow("tare list")
         << u"select 序号,收购单号,姓名,车牌号,品种,单价,毛重,等级,水分,杂质,生霉率,出米率,ID"_s + weighing
-        << QStringList{u"称毛重"_s, u"2026-12-19"_s};
+        << QStringList{u"称毛重"_s, u"2026-12-19"_s} << tickets << QString();
     QTest::newRow("modification list")
         << u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,ID "
            u"from  b_slinfo where 状态='发号' order by ID"_s
-        << QStringList{};
+        << QStringList{} << tickets << QString();
     QTest::newRow("gross revocation list")
         << u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,"
            u"日期,ID from  b_slinfo where 状态='称毛重' order by ID"_s
-        << QStringList{};
+        << QStringList{} << tickets << QString();
     QTest::newRow("tare revocation list")
         << u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,"
            u"日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s
-        << QStringList{};
+        << QStringList{} << tickets << QString();
+
+    QTest::newRow("paid tickets of a day, with their newest payment")
+        << u"select 序号,收购单号,姓名,电话,车辆类别,车牌号,品种,等级,单价,毛重,皮重,净重,应付金额,实付金额,日期,ID,"
+           u"(select coalesce(max(ID),0) from b_fkinfo where FKID=b_slinfo.ID) 付款记录 "
+           u"from b_slinfo where 日期 between ? and ? and 状态='付款' order by ID"_s
+        << QStringList{u"2026-12-19 00:00:00"_s, u"2026-12-19 23:59:59"_s}
+        << QStringList{u"b_slinfo"_s, u"b_fkinfo"_s} << u"FKID"_s;
+    QTest::newRow("payment records of a ticket")
+        << u"delete from b_fkinfo where FKID=? and ID<=?"_s << QStringList{u"7"_s, u"9"_s}
+        << QStringList{u"b_fkinfo"_s} << u"FKID"_s;
+    QTest::newRow("open payment lines")
+        << u"select 序号, sum(付款金额) 销账金额,付款人,销账,付款日期 from b_fkinfo where 销账='未销账' "
+           u"group by 序号,付款人,销账,付款日期 order by 付款日期"_s
+        << QStringList{} << QStringList{u"b_fkinfo"_s} << QString();
+    QTest::newRow("open records of a payer's day")
+        << u"update b_fkinfo set 销账='已销账' where 付款人=? and 付款日期 between ? and ? and 销账='未销账'"_s
+        << QStringList{u"admin"_s, u"2026-12-19 00:00:00"_s, u"2026-12-19 23:59:59"_s}
+        << QStringList{u"b_fkinfo"_s} << u"付款人"_s;
+    QTest::newRow("a day's transfers of a kind")
+        << u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识=? order by ID"_s
+        << QStringList{u"2026-12-19 00:00:00"_s, u"2026-12-19 23:59:59"_s, u"发款"_s}
+        << QStringList{u"d_fkinfo"_s} << u"标识"_s;
 
     const QString salesList =
         u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价,销售日期,ID from c_slingo"_s;
     const QStringList day = {u"2026-12-19 00:00:00"_s, u"2026-12-19 23:59:59"_s};
+    const QStringList sales = {u"c_slingo"_s};
     QTest::newRow("sales day list")
-        << u"select 收购单号,状态 from c_slingo where 销售日期 between ? and ? order by ID"_s << day;
+        << u"select 收购单号,状态 from c_slingo where 销售日期 between ? and ? order by ID"_s << day << sales
+        << QString();
     QTest::newRow("sales number check") << u"select ID from c_slingo where 收购单号=?"_s
-                                        << QStringList{u"1219-001"_s};
+                                        << QStringList{u"1219-001"_s} << sales << u"收购单号"_s;
     QTest::newRow("sales weighing list")
         << u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,ID from c_slingo "
            u"where (销售日期 between ? and ? and 状态=?) or (销售日期 between ? and ? and 状态=?) order by ID"_s
-        << (QStringList(day) << u"发号"_s << day << u"称皮重"_s);
+        << (QStringList(day) << u"发号"_s << day << u"称皮重"_s) << sales << QString();
     QTest::newRow("sales entry list") << salesList + u" where 状态='结算' order by 客户名称,车辆牌号,ID"_s
-                                      << QStringList{};
+                                      << QStringList{} << sales << u"状态"_s;
     QTest::newRow("sales customers of a day")
-        << u"select distinct 客户名称 from c_slingo where 销售日期 between ? and ?"_s << day;
+        << u"select distinct 客户名称 from c_slingo where 销售日期 between ? and ?"_s << day << sales << QString();
     QTest::newRow("sales statistics")
-        << salesList + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s << day;
+        << salesList + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s << day << sales
+        << u"状态"_s;
 }
 
 void tst_ListPlans::listSearchesTheTable()
 {
     QFETCH(QString, sql);
     QFETCH(QStringList, values);
+    QFETCH(QStringList, tables);
+    QFETCH(QString, searchedBy);
     TestDatabase db;
     const QStringList plan = planLines(db, withValues(sql, values));
-    QVERIFY2(!readsWholeTable(plan), qPrintable(plan.join(u" | "_s)));
-    const QString table = sql.contains(u"c_slingo"_s) ? u"c_slingo"_s : u"b_slinfo"_s;
-    QVERIFY2(plan.join(u' ').contains(table), qPrintable(plan.join(u" | "_s)));
+    QVERIFY2(!readsWholeTable(plan, tables), qPrintable(plan.join(u" | "_s)));
+    for (const QString &table : tables)
+        QVERIFY2(plan.join(u' ').contains(table), qPrintable(plan.join(u" | "_s)));
+    if (!searchedBy.isEmpty())
+        QVERIFY2(searchesBy(plan, searchedBy), qPrintable(plan.join(u" | "_s)));
 }
 
 void tst_ListPlans::scanIsSeenWithoutTheIndexes()

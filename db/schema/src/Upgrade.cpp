@@ -47,12 +47,22 @@ constexpr UpgradeStep kSteps[] = {
      u"  BEGIN EXECUTE format('ALTER TABLE %s ADD PRIMARY KEY (id)', t);"
      u"  EXCEPTION WHEN unique_violation OR not_null_violation THEN NULL; END;"
      u" END LOOP; END $$"},
+    // The money lists: a ticket's payment records (revocation), the open
+    // records and a payer's day of them (write-off), a day's transfers of
+    // one kind.
+    {3,
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket ON b_fkinfo (FKID);"
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_open_payer_day ON b_fkinfo (销账, 付款人, 付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_kind_day ON d_fkinfo (标识, 日期)",
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket ON b_fkinfo (FKID);"
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_open_payer_day ON b_fkinfo (销账, 付款人, 付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_kind_day ON d_fkinfo (标识, 日期)"},
     // A sales ticket number is stored once, also when two PCs submit the
     // same proposed number in the same moment; the sales lists read a day's
     // tickets and the tickets of one status in a range of days. On
     // PostgreSQL, numbers that two PCs stored twice before stay as they are:
     // the key then guards only the tickets issued from now on.
-    {3,
+    {4,
      u"CREATE UNIQUE INDEX IF NOT EXISTS c_slingo_number ON c_slingo (收购单号);"
      u"CREATE INDEX IF NOT EXISTS c_slingo_day ON c_slingo (销售日期);"
      u"CREATE INDEX IF NOT EXISTS c_slingo_state_day ON c_slingo (状态, 销售日期)",

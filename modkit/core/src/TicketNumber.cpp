@@ -15,4 +15,14 @@ QString IssueDateText(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+QVariantList DayBounds(const QDate &day)
+{
+    if (!day.isValid()) {
+        const QVariant none{QMetaType(QMetaType::QDateTime)};
+        return {none, none};
+    }
+    const QString date = IssueDateText(day);
+    return {QString(date + QStringLiteral(" 00:00:00")), QString(date + QStringLiteral(" 23:59:59"))};
+}
+
 } // namespace granary

@@ -2,7 +2,20 @@
 
 namespace granary {
 
-void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+namespace {
+
+QString AsStored(const QString &text)
+{
+    return text;
+}
+
+// Only the whole text "-1" counts; "-1.5" or " -1" are shown as they are.
+QString MinusOneBlank(const QString &text)
+{
+    return text == QStringLiteral("-1") ? QString() : text;
+}
+
+void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QString (*cellText)(const QString &))
 {
     const int records = dataset.recordCount();
     const int fields = dataset.fieldCount();
@@ -26,9 +39,21 @@ void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
     for (int row = 1; row <= records; ++row) {
         grid->setCell(1, row, QString::number(row));
         for (int field = 1; field < fields; ++field)
-            grid->setCell(field + 1, row, dataset.text(field));
+            grid->setCell(field + 1, row, cellText(dataset.text(field)));
         dataset.next();
     }
+}
+
+} // namespace
+
+void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+{
+    FillGridWith(dataset, grid, withHeader, AsStored);
+}
+
+void FillGridBlankMinusOne(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
+{
+    FillGridWith(dataset, grid, withHeader, MinusOneBlank);
 }
 
 } // namespace granary

@@ -74,6 +74,11 @@ QString DayPictureTableName(const QDate &day = QDate::currentDate());
 // A purchase ticket's issue date as stored and compared: "yyyy-mm-dd".
 QString IssueDateText(const QDate &day = QDate::currentDate());
 
+// The two marks of "between ? and ?" that take in the whole day: the date
+// followed by " 00:00:00" and by " 23:59:59". An invalid date gives two NULLs,
+// which match no row.
+QVariantList DayBounds(const QDate &day);
+
 // "MMDD-NNN" for the (n+1)-th ticket of the day, month and day from clock.
 QString NextTicketNumber(int n, const QDateTime &clock);
 

@@ -17,4 +17,9 @@ namespace granary {
 // query spells them, into row 0. The query stands past its last record after.
 void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader);
 
+// FillGrid, except that a field whose text is exactly "-1" is written as the
+// empty text ("-1.5" or " -1" stay as they are); the stored value is not
+// touched. The money transfer screens fill their lists with it.
+void FillGridBlankMinusOne(db::Query &dataset, ui::StringGrid *grid, bool withHeader);
+
 } // namespace granary

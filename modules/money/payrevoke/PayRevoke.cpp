@@ -1,0 +1,149 @@
+#include "PayRevoke.h"
+
+#include "../paidtickets/PaidTicketScreen.h"
+
+#include "granary/modkit/FillGrid.h"
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::money {
+
+namespace {
+
+constexpr GridColumn kColumns[] = {
+    {u"", 5},       {u"序号", 60},  {u"收购单号", 90}, {u"姓名", 100},   {u"电话", 130},    {u"车辆类别", 100},
+    {u"车牌号", 80}, {u"品种", 80},  {u"等级", 70},    {u"单价", 80},    {u"毛重", 70},     {u"皮重", 70},
+    {u"净重", 70},  {u"应付金额", 70}, {u"实付金额", 80}, {u"日期", 80},  {u"ID", 100},
+};
+constexpr int kColumnCount = int(std::size(kColumns));
+constexpr int kIdColumn = 16;
+
+// The last field, the ticket's newest payment record (0 for none), is not
+// shown: the revocation checks against it.
+const QString kPaidTicketsSql =
+    u"select 序号,收购单号,姓名,电话,车辆类别,车牌号,品种,等级,单价,毛重,皮重,净重,应付金额,实付金额,日期,ID,"
+    u"(select coalesce(max(ID),0) from b_fkinfo where FKID=b_slinfo.ID) 付款记录 "
+    u"from b_slinfo where 日期 between ? and ? and 状态='付款' order by ID"_s;
+
+// Marks: the ticket, the newest payment record the list showed for it, the
+// ticket again for its records and for the test that it now stands revoked.
+// The ticket changes only while it is still the payment that was listed;
+// its records go only when it did (a ticket written off, or revoked and
+// paid again, elsewhere keeps everything).
+const QString kRevokeSql =
+    u"update b_slinfo set 状态='称皮重',实付金额=0 where ID=? and 状态='付款' "
+    u"and (select coalesce(max(ID),0) from b_fkinfo where FKID=b_slinfo.ID)=?;"
+    u"delete from b_fkinfo where FKID=? and ID<=? "
+    u"and exists (select 1 from b_slinfo where ID=? and 状态='称皮重')"_s;
+
+} // namespace
+
+Tfm_payrevoke::Tfm_payrevoke()
+{
+    setObjectName(u"fm_payrevoke"_s);
+    setWindowTitle(u"付款撤销"_s);
+    resize(957, 414);
+
+    g = PaidListGrid(this);
+    p_a = PaidListPanel(this);
+    OnResize(p_a, [this] { p_aResize(); });
+
+    dt_rq = new QDateEdit(QDate::currentDate(), p_a);
+    dt_rq->setObjectName(u"dt_rq"_s);
+    dt_rq->setDisplayFormat(u"yyyy/MM/dd"_s);
+    dt_rq->setCalendarPopup(true);
+    dt_rq->setFont(DesignFont(u"Arial"_s, 15));
+    dt_rq->setGeometry(96, 30, 192, 23);
+    Label1 = CaptionBeside(p_a, u"Label1"_s, u"撤销日期："_s, 24, dt_rq);
+    Label1->setFont(DesignFont(u"Tahoma"_s, 15));
+
+    bt_sx = PaidListButton(p_a, u"bt_sx"_s, u"刷新"_s);
+    bt_cx = PaidListButton(p_a, u"bt_cx"_s, u"撤回"_s);
+    bt_gb = PaidListButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
+    p_aResize();
+
+    StackGridOverPanel(this, g, p_a);
+
+    connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_payrevoke::bt_sxClick);
+    connectGuarded(bt_cx, &QPushButton::clicked, this, &Tfm_payrevoke::bt_cxClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_payrevoke::bt_gbClick);
+}
+
+void Tfm_payrevoke::FormCreate()
+{
+    ModuleForm::FormCreate();
+    SetGridColumns(g, kColumns);
+}
+
+void Tfm_payrevoke::LoadOpeningData(int)
+{
+    ListPaidTickets(QString(), {}, QDate::currentDate(), false);
+}
+
+void Tfm_payrevoke::bt_sxClick()
+{
+    ListPaidTickets(QString(), {}, dt_rq->date(), true);
+}
+
+void Tfm_payrevoke::bt_cxClick()
+{
+    const QString id = g->cell(kIdColumn, g->row());
+    const QDate day = dt_rq->date();
+    const QVariant ticket = db::keyParam(id);
+    const QVariant listedPayment = db::keyParam(m_listedPayment.value(id));
+    if (ShowMessageBox(u"确实要撤回选中的付款信息吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
+        return;
+    ListPaidTickets(kRevokeSql, {ticket, listedPayment, ticket, listedPayment, ticket}, day, true);
+    // The blank row of an empty list names no ticket, so nothing can have
+    // been changed elsewhere then.
+    if (!ticket.isNull() && pQuery.numRowsAffected() == 0)
+        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+}
+
+void Tfm_payrevoke::bt_gbClick()
+{
+    close();
+}
+
+void Tfm_payrevoke::p_aResize()
+{
+    PlacePaidListButtons(p_a, bt_sx, bt_cx, bt_gb);
+}
+
+void Tfm_payrevoke::ListPaidTickets(const QString &statementsBefore, QVariantList params, const QDate &day,
+                                    bool withHeader)
+{
+    params += DayBounds(day);
+    const QString sql = statementsBefore.isEmpty() ? kPaidTicketsSql : statementsBefore + u';' + kPaidTicketsSql;
+    RunSql(pQuery, sql, params, true);
+
+    FillGrid(pQuery, g, withHeader);
+    g->setColCount(kColumnCount);
+    // The revocation acts on the row shown selected.
+    if (g->row() < 1)
+        g->setRow(1);
+
+    m_listedPayment.clear();
+    for (pQuery.first(); !pQuery.eof(); pQuery.next())
+        m_listedPayment.insert(pQuery.text(u"ID"_s), pQuery.text(u"付款记录"_s));
+}
+
+} // namespace granary::money
+
+// The form variable; nothing reads it.
+GRANARY_MODULE_EXPORT granary::money::Tfm_payrevoke *fm_payrevoke;
+granary::money::Tfm_payrevoke *fm_payrevoke = nullptr;
+
+GRANARY_MODULE_ENTRY(granary::money::Tfm_payrevoke)

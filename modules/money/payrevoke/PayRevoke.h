@@ -1,0 +1,52 @@
+#pragma once
+
+#include "granary/modkit/ModuleForm.h"
+
+#include <QHash>
+#include <QString>
+
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace granary::ui {
+class StringGrid;
+}
+
+namespace granary::money {
+
+// Takes a payment back: a paid ticket of the chosen issue day returns to the
+// pay desk as "称皮重", with nothing paid and no payment record.
+class Tfm_payrevoke : public ModuleForm {
+    Q_OBJECT
+public:
+    Tfm_payrevoke();
+
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
+    void bt_sxClick();
+    void bt_cxClick();
+    void bt_gbClick();
+    void p_aResize();
+
+    ui::StringGrid *g;
+    QFrame *p_a;
+    QLabel *Label1;
+    QDateEdit *dt_rq;
+    QPushButton *bt_sx;
+    QPushButton *bt_cx;
+    QPushButton *bt_gb;
+
+private:
+    // Reads the paid tickets of the day on pQuery, after the statements
+    // before (with their values), and shows them.
+    void ListPaidTickets(const QString &statementsBefore, QVariantList params, const QDate &day, bool withHeader);
+
+    // For each listed ticket (by its ID text) the newest of its payment
+    // records when the list was read: a ticket revoked and paid again on
+    // another PC since then has a newer one, and is left alone.
+    QHash<QString, QString> m_listedPayment;
+};
+
+} // namespace granary::money

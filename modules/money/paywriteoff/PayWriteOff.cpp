@@ -1,0 +1,124 @@
+#include "PayWriteOff.h"
+
+#include "../paidtickets/PaidTicketScreen.h"
+
+#include "granary/modkit/FillGrid.h"
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::money {
+
+namespace {
+
+constexpr GridColumn kColumns[] = {
+    {u"", 5}, {u"序号", 60}, {u"销账金额", 90}, {u"付款人", 100}, {u"销账", 80}, {u"付款日期", 110},
+};
+constexpr int kPayerColumn = 3;
+constexpr int kDateColumn = 5;
+constexpr int kDateLength = 10; // "yyyy-mm-dd"
+
+const QString kOpenPaymentsSql =
+    u"select 序号, sum(付款金额) 销账金额,付款人,销账,付款日期 from b_fkinfo where 销账='未销账' "
+    u"group by 序号,付款人,销账,付款日期 order by 付款日期"_s;
+
+// Marks: payer and the day's bounds, twice. The tickets first, while their
+// records are still open; both statements run in one transaction.
+const QString kWriteOffSql =
+    u"update b_slinfo set 状态='已销账' where ID in (select FKID from b_fkinfo "
+    u"where 付款人=? and 付款日期 between ? and ? and 销账='未销账');"
+    u"update b_fkinfo set 销账='已销账' where 付款人=? and 付款日期 between ? and ? and 销账='未销账'"_s;
+
+} // namespace
+
+Tfm_paywriteoff::Tfm_paywriteoff()
+{
+    setObjectName(u"fm_paywriteoff"_s);
+    setWindowTitle(u"付款销账"_s);
+    resize(957, 414);
+
+    g = PaidListGrid(this);
+    p_a = PaidListPanel(this);
+    OnResize(p_a, [this] { p_aResize(); });
+    bt_sx = PaidListButton(p_a, u"bt_sx"_s, u"刷新"_s);
+    bt_xz = PaidListButton(p_a, u"bt_xz"_s, u"销账"_s);
+    bt_gb = PaidListButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
+    p_aResize();
+
+    StackGridOverPanel(this, g, p_a);
+
+    connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_sxClick);
+    connectGuarded(bt_xz, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_xzClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_gbClick);
+}
+
+void Tfm_paywriteoff::FormCreate()
+{
+    ModuleForm::FormCreate();
+    SetGridColumns(g, kColumns);
+}
+
+void Tfm_paywriteoff::LoadOpeningData(int)
+{
+    ListOpenPayments(QString(), {}, false);
+}
+
+void Tfm_paywriteoff::bt_sxClick()
+{
+    ListOpenPayments(QString(), {}, true);
+}
+
+void Tfm_paywriteoff::bt_xzClick()
+{
+    const QString payer = g->cell(kPayerColumn, g->row());
+    // The day as the line shows it, given back as the whole day: whatever
+    // time of day either engine keeps, the records of that day are the ones.
+    const QDate day = QDate::fromString(g->cell(kDateColumn, g->row()), u"yyyy-MM-dd"_s);
+    if (ShowMessageBox(u"确实要销账选中的付款信息吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
+        return;
+    const QVariantList bounds = DayBounds(day);
+    ListOpenPayments(kWriteOffSql, QVariantList{payer} + bounds + QVariantList{payer} + bounds, true);
+}
+
+void Tfm_paywriteoff::bt_gbClick()
+{
+    close();
+}
+
+void Tfm_paywriteoff::p_aResize()
+{
+    PlacePaidListButtons(p_a, bt_sx, bt_xz, bt_gb);
+}
+
+void Tfm_paywriteoff::ListOpenPayments(const QString &statementsBefore, const QVariantList &params,
+                                       bool withHeader)
+{
+    const QString sql = statementsBefore.isEmpty() ? kOpenPaymentsSql : statementsBefore + u';' + kOpenPaymentsSql;
+    RunSql(pQuery, sql, params, true);
+    FillGrid(pQuery, g, withHeader);
+    // A payment date is shown as its day, the form the write-off reads back.
+    if (pQuery.recordCount() > 0) {
+        for (int row = 1; row < g->rowCount(); ++row)
+            g->setCell(kDateColumn, row, g->cell(kDateColumn, row).left(kDateLength));
+    }
+    // The write-off acts on the row shown selected.
+    if (g->row() < 1)
+        g->setRow(1);
+}
+
+} // namespace granary::money
+
+// The form variable; nothing reads it.
+GRANARY_MODULE_EXPORT granary::money::Tfm_paywriteoff *fm_paywriteoff;
+granary::money::Tfm_paywriteoff *fm_paywriteoff = nullptr;
+
+GRANARY_MODULE_ENTRY(granary::money::Tfm_paywriteoff)

@@ -1,0 +1,216 @@
+#include "Transfer.h"
+
+#include "granary/modkit/FillGrid.h"
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/NumberFields.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::money {
+
+namespace {
+
+constexpr TransferTexts kBuilds[] = {
+    {"payout", u"fm_payout", u"发放收购款", u"发款",
+     u"收款人：", 24, {82, 32, 215, 24},
+     u"收款金额：", 303, u"收款金额", {376, 32, 169, 26},
+     u"发款", {565, 34, 74, 25}, {646, 34, 73, 25}, {725, 34, 73, 25}, {816, 32, 169, 26},
+     {{{u"", 5}, {u"序号", 60}, {u"发款人", 100}, {u"收款人", 100}, {u"金额", 100}, {u"日期", 200},
+       {u"ID ", 100}}}},
+    {"balancecollect", u"fm_balancecollect", u"收购余款", u"缴款",
+     u"缴款人：", 32, {90, 37, 151, 23},
+     u"余款金额：", 255, u"余款金额", {328, 37, 169, 26},
+     u"缴余款", {504, 36, 74, 25}, {583, 36, 74, 25}, {663, 36, 73, 25}, {927, 16, 169, 26},
+     {{{u"", 5}, {u"序号", 60}, {u"收款人", 100}, {u"缴款人", 100}, {u"余款", 100}, {u"日期", 200},
+       {u"ID ", 100}}}},
+};
+
+constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
+static_assert(kThisBuild >= 0, "this module name has no row in the transfer screen's table");
+
+constexpr int kIdColumn = 6;
+
+const QString kListSql =
+    u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识=? order by ID"_s;
+const QString kAddSql = u"insert into d_fkinfo (发款人,收款人,金额,日期,标识) values (?,?,?,?,?)"_s;
+// The kind is a condition too: a key read from a list of one kind never
+// deletes a row of the other, whatever became of the list meanwhile.
+const QString kDeleteSql = u"delete from d_fkinfo where ID=? and 标识=?"_s;
+const QString kOperatorsSql = u"select 姓名,ID from a_czyh order by 姓名"_s;
+
+QLabel *PanelCaption(QWidget *panel, const QString &objectName, QStringView caption, int left,
+                     const QWidget *control)
+{
+    QLabel *label = CaptionBeside(panel, objectName, caption.toString(), left, control);
+    label->setFont(DesignFont(u"Tahoma"_s, 13));
+    return label;
+}
+
+QPushButton *PlacedButton(QWidget *panel, const QString &objectName, QStringView caption, const QRect &place)
+{
+    QPushButton *button = PanelButton(panel, objectName, caption.toString(), place.width());
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+// Each build's form class, under the name its screen is known by.
+template <int Build>
+class TransferScreenOf final : public TransferScreen {
+public:
+    TransferScreenOf() : TransferScreen(kBuilds[Build]) {}
+};
+
+using Tfm_payout = TransferScreenOf<0>;
+using Tfm_balancecollect = TransferScreenOf<1>;
+using ThisBuildForm = TransferScreenOf<kThisBuild>;
+
+TransferScreen::TransferScreen(const TransferTexts &texts) : m_texts(texts)
+{
+    setObjectName(texts.formName.toString());
+    setWindowTitle(texts.caption.toString());
+    resize(1044, 414);
+
+    g = new ui::StringGrid(this);
+    g->setObjectName(u"g"_s);
+    g->setFont(DesignFont(u"Tahoma"_s, 15));
+    g->setDefaultRowHeight(25);
+
+    bsSkinPanel2 = BottomPanel(this, u"bsSkinPanel2"_s, 110);
+
+    cb_skr = new QComboBox(bsSkinPanel2);
+    cb_skr->setObjectName(u"cb_skr"_s);
+    cb_skr->setEditable(true);
+    // A typed name is stored as typed; it does not join the list.
+    cb_skr->setInsertPolicy(QComboBox::NoInsert);
+    cb_skr->setGeometry(texts.personBox);
+    Label2 = PanelCaption(bsSkinPanel2, u"Label2"_s, texts.personCaption, texts.personCaptionLeft, cb_skr);
+
+    et_je = new QLineEdit(bsSkinPanel2);
+    et_je->setObjectName(u"et_je"_s);
+    et_je->setFont(DesignFont(u"Tahoma"_s, 15));
+    et_je->setGeometry(texts.amountBox);
+    Label1 = PanelCaption(bsSkinPanel2, u"Label1"_s, texts.amountCaption, texts.amountCaptionLeft, et_je);
+
+    bsSkinButton1 = PlacedButton(bsSkinPanel2, u"bsSkinButton1"_s, texts.addCaption, texts.addButton);
+    bt_sc = PlacedButton(bsSkinPanel2, u"bt_sc"_s, u"删除", texts.deleteButton);
+    bt_gb = PlacedButton(bsSkinPanel2, u"bt_gb"_s, u"关闭", texts.closeButton);
+
+    et_dlr = new QLineEdit(bsSkinPanel2);
+    et_dlr->setObjectName(u"et_dlr"_s);
+    et_dlr->setGeometry(texts.operatorBox);
+    et_dlr->hide();
+
+    StackGridOverPanel(this, g, bsSkinPanel2);
+
+    connectGuarded(bsSkinButton1, &QPushButton::clicked, this, &TransferScreen::bt_cxClick);
+    connectGuarded(bt_sc, &QPushButton::clicked, this, &TransferScreen::bt_scClick);
+    connectGuarded(bt_gb, &QPushButton::clicked, this, &TransferScreen::bt_gbClick);
+}
+
+void TransferScreen::FormCreate()
+{
+    ModuleForm::FormCreate();
+    SetGridColumns(g, m_texts.columns);
+}
+
+void TransferScreen::LoadOpeningData(int operatorId)
+{
+    ReadTransferList(QString(), {}, QDate::currentDate());
+    ShowTransferList();
+
+    RunSql(pQuery, kOperatorsSql, {}, true);
+    for (pQuery.first(); !pQuery.eof(); pQuery.next()) {
+        const QString name = pQuery.text(u"姓名"_s);
+        if (pQuery.asInteger(u"ID"_s) == operatorId)
+            et_dlr->setText(name);
+        cb_skr->addItem(name);
+    }
+    cb_skr->setCurrentIndex(-1);
+    cb_skr->setEditText(QString());
+}
+
+void TransferScreen::bt_cxClick()
+{
+    const QString person = cb_skr->currentText();
+    const QString amount = et_je->text();
+    const QString payer = et_dlr->text();
+    // One reading of the clock for the stored time and the day listed, so a
+    // transfer added in the day's last second is in the list it leaves.
+    const QDateTime clock = QDateTime::currentDateTime();
+
+    if (person.isEmpty()) {
+        ShowMessageBox(u"选择接受款项的人！"_s, ui::kFlagsOk);
+        return;
+    }
+    if (amount.isEmpty()) {
+        ShowMessageBox(u"输入要付款的金额！"_s, ui::kFlagsOk);
+        return;
+    }
+    if (!CheckNumberFields({{amount, m_texts.amountName.toString()}}))
+        return;
+
+    ReadTransferList(kAddSql,
+                     {payer, person, NumberParam(amount), clock.toString(u"yyyy-MM-dd HH:mm:ss"_s),
+                      m_texts.kind.toString()},
+                     clock.date());
+    ShowTransferList();
+    ClearInputs();
+}
+
+void TransferScreen::bt_scClick()
+{
+    const QString key = g->cell(kIdColumn, g->row());
+    if (ShowMessageBox(u"确实你要删除选中的记录吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
+        return;
+    ReadTransferList(kDeleteSql, {db::keyParam(key), m_texts.kind.toString()}, QDate::currentDate());
+    ShowTransferList();
+    ClearInputs();
+}
+
+void TransferScreen::bt_gbClick()
+{
+    close();
+}
+
+void TransferScreen::ReadTransferList(const QString &statementsBefore, QVariantList params, const QDate &day)
+{
+    params += DayBounds(day);
+    params.append(m_texts.kind.toString());
+    const QString sql = statementsBefore.isEmpty() ? kListSql : statementsBefore + u';' + kListSql;
+    RunSql(pQuery, sql, params, true);
+}
+
+void TransferScreen::ShowTransferList()
+{
+    FillGridBlankMinusOne(pQuery, g, false);
+    // The delete acts on the row shown selected.
+    if (g->row() < 1)
+        g->setRow(1);
+}
+
+void TransferScreen::ClearInputs()
+{
+    cb_skr->setEditText(QString());
+    et_je->clear();
+}
+
+} // namespace granary::money
+
+// The form variable; nothing reads it.
+GRANARY_MODULE_EXPORT granary::money::ThisBuildForm *fm_payout __asm__(GRANARY_FORM_VARIABLE);
+granary::money::ThisBuildForm *fm_payout = nullptr;
+
+GRANARY_MODULE_ENTRY(granary::money::ThisBuildForm)

@@ -1,0 +1,206 @@
+#include "PaidTickets.h"
+
+using namespace Qt::StringLiterals;
+using namespace granary;
+using namespace granary::test;
+
+namespace {
+
+const QString kQuestion = u"确实要销账选中的付款信息吗？"_s;
+const QStringList kHeaders{QString(), u"序号"_s, u"销账金额"_s, u"付款人"_s, u"销账"_s, u"付款日期"_s};
+
+} // namespace
+
+class PayWriteOffTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PaidTicketsFixture> f;
+
+    QWidget *open() { return f->open(u"korb"_s, u"paywriteoff"_s, u"fm_paywriteoff"_s); }
+    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
+
+    // The lines as the grid shows them, without the running number.
+    static QList<QStringList> lines(QWidget *form)
+    {
+        QList<QStringList> result;
+        for (int row = 1; row < grid(form)->rowCount(); ++row)
+            result.append(gridRow(grid(form), row).mid(2));
+        return result;
+    }
+
+    // A paid ticket whose payment record carries the running number seq,
+    // as a database that numbers every record gives it.
+    QString paidRecord(const QString &number, const QString &amount, const QString &payer, const QString &payDay,
+                       int seq)
+    {
+        const QString ticket = f->weighed(number, u"王建国"_s, dayText(-5));
+        const QString record = f->pay(ticket, amount, payer, payDay);
+        f->execute(u"update b_fkinfo set 序号=? where ID=?"_s, {seq, record.toInt()});
+        return ticket;
+    }
+
+    void writeOff(QWidget *form, int row, int answer)
+    {
+        pickRow(grid(form), row);
+        f->dialogs.clear();
+        f->dialogs.answerNext(answer);
+        ScreenFixture::click(form, u"bt_xz"_s);
+    }
+
+    QStringList flags(const QStringList &tickets)
+    {
+        QStringList result;
+        for (const QString &ticket : tickets) {
+            const QList<QStringList> records = f->records(ticket);
+            result.append(f->ticket(ticket).first() + u'/' + (records.isEmpty() ? QString() : records.first().at(4)));
+        }
+        return result;
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<PaidTicketsFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void listsTheOpenLinesByPaymentDate()
+    {
+        paidRecord(u"0001"_s, u"300"_s, u"chen"_s, dayText(-1), 1);
+        paidRecord(u"0002"_s, u"100.5"_s, u"chen"_s, dayText(-2), 2);
+        paidRecord(u"0003"_s, u"200.25"_s, u"chen"_s, dayText(-2), 2);
+        const QString closed = paidRecord(u"0004"_s, u"999"_s, u"chen"_s, dayText(-2), 3);
+        f->execute(u"update b_fkinfo set 销账='已销账' where FKID=?"_s, {closed.toInt()});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), u"付款销账"_s);
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(gridRow(g, 0), kHeaders);
+        const QList<int> widths{5, 60, 90, 100, 80, 110};
+        QCOMPARE(g->colCount(), 6);
+        for (int col = 0; col < widths.size(); ++col)
+            QCOMPARE(g->colWidth(col), widths.at(col));
+        QCOMPARE(lines(form), (QList<QStringList>{{u"300.75"_s, u"chen"_s, u"未销账"_s, dayText(-2)},
+                                                  {u"300"_s, u"chen"_s, u"未销账"_s, dayText(-1)}}));
+        QCOMPARE(gridColumn(g, 1), (QStringList{u"1"_s, u"2"_s}));
+
+        PaidTicketsFixture::checkPanel(form, u"bt_xz"_s, u"销账"_s);
+        QVERIFY(f->dialogs.messages().isEmpty());
+    }
+
+    void writeOffTakesEveryOpenRecordOfThePayersDay_data()
+    {
+        QTest::addColumn<int>("pick"); // the line of the day's two, in the grid
+        QTest::newRow("first line of the day") << 1;
+        QTest::newRow("second line of the day") << 2;
+    }
+
+    void writeOffTakesEveryOpenRecordOfThePayersDay()
+    {
+        QFETCH(int, pick);
+        // chen on day -2: two lines (records numbered apart); chen on day -1;
+        // liu on day -2.
+        const QString a = paidRecord(u"0001"_s, u"100"_s, u"chen"_s, dayText(-2), 1);
+        const QString b = paidRecord(u"0002"_s, u"250"_s, u"chen"_s, dayText(-2), 2);
+        const QString otherDay = paidRecord(u"0003"_s, u"300"_s, u"chen"_s, dayText(-1), 3);
+        const QString otherPayer = paidRecord(u"0004"_s, u"400"_s, u"liu"_s, dayText(-2), 4);
+
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(lines(form).size(), 4);
+        int row = 0;
+        for (int r = 1, seen = 0; r < grid(form)->rowCount(); ++r) {
+            if (grid(form)->cell(3, r) == u"chen" && grid(form)->cell(5, r) == dayText(-2) && ++seen == pick)
+                row = r;
+        }
+        QVERIFY(row > 0);
+        writeOff(form, row, ui::kIdYes);
+
+        QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
+        QCOMPARE(f->dialogs.messages().first().flags, ui::kFlagsYesNo);
+        QCOMPARE(flags({a, b, otherDay, otherPayer}),
+                 (QStringList{u"已销账/已销账"_s, u"已销账/已销账"_s, u"付款/未销账"_s, u"付款/未销账"_s}));
+        QCOMPARE(lines(form), (QList<QStringList>{{u"400"_s, u"liu"_s, u"未销账"_s, dayText(-2)},
+                                                  {u"300"_s, u"chen"_s, u"未销账"_s, dayText(-1)}}));
+        QCOMPARE(gridRow(grid(form), 0), kHeaders);
+    }
+
+    void writeOffMatchesTheDayWhateverTheTimeKept()
+    {
+        // A payment date kept with a time of day is shown and matched as its day.
+        const QString plain = paidRecord(u"0001"_s, u"100"_s, u"chen"_s, dayText(-2), 1);
+        const QString late = paidRecord(u"0002"_s, u"50"_s, u"chen"_s, dayText(-2) + u" 23:59:59"_s, 2);
+        const QString nextDay = paidRecord(u"0003"_s, u"70"_s, u"chen"_s, dayText(-1), 3);
+
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(gridColumn(grid(form), 5), (QStringList{dayText(-2), dayText(-2), dayText(-1)}));
+        writeOff(form, 1, ui::kIdYes);
+        QCOMPARE(flags({plain, late, nextDay}),
+                 (QStringList{u"已销账/已销账"_s, u"已销账/已销账"_s, u"付款/未销账"_s}));
+        QCOMPARE(lines(form), (QList<QStringList>{{u"70"_s, u"chen"_s, u"未销账"_s, dayText(-1)}}));
+    }
+
+    void noOnTheQuestionChangesNothing()
+    {
+        paidRecord(u"0001"_s, u"100"_s, u"chen"_s, dayText(-2), 1);
+        paidRecord(u"0002"_s, u"250"_s, u"liu"_s, dayText(-1), 2);
+        const QList<QList<QStringList>> before = f->tables();
+
+        QWidget *form = open();
+        QVERIFY(form);
+        writeOff(form, 2, ui::kIdNo);
+        QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
+        QCOMPARE(f->tables(), before);
+        QCOMPARE(lines(form).size(), 2);
+        QCOMPARE(grid(form)->row(), 2);
+    }
+
+    void refreshShowsAPaymentMadeOnAnotherPc()
+    {
+        paidRecord(u"0001"_s, u"100"_s, u"chen"_s, dayText(-2), 1);
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(lines(form).size(), 1);
+
+        db::Connection elsewhere;
+        elsewhere.open(f->database.settings());
+        const QString ticket = f->weighed(u"0002"_s, u"李秀英"_s, dayText(0));
+        f->pay(elsewhere, ticket, u"8024"_s, u"liu"_s, dayText(0), u"另一台电脑"_s);
+        elsewhere.close();
+
+        ScreenFixture::click(form, u"bt_sx"_s);
+        QCOMPARE(lines(form), (QList<QStringList>{{u"100"_s, u"chen"_s, u"未销账"_s, dayText(-2)},
+                                                  {u"8024"_s, u"liu"_s, u"未销账"_s, dayText(0)}}));
+        QCOMPARE(gridRow(grid(form), 0), kHeaders);
+        QVERIFY(f->dialogs.messages().isEmpty());
+    }
+
+    void emptyListAsksAndChangesNothing()
+    {
+        const QString closed = paidRecord(u"0001"_s, u"100"_s, u"chen"_s, dayText(-2), 1);
+        f->execute(u"update b_fkinfo set 销账='已销账' where FKID=?"_s, {closed.toInt()});
+        // An operator without a name pays with an empty payer.
+        const QString nameless = paidRecord(u"0002"_s, u"80"_s, QString(), dayText(-1), 2);
+        f->execute(u"update b_fkinfo set 销账='已销账' where FKID=?"_s, {nameless.toInt()});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        f->actOnEmptyList(form, kHeaders, u"bt_xz"_s, kQuestion);
+    }
+
+    void screenWithOpenPayments()
+    {
+        const QStringList payers{u"王建国"_s, u"王建国"_s, u"李秀英"_s, u"赵志刚"_s, u"李秀英"_s};
+        const QStringList amounts{u"8024"_s, u"16020.5"_s, u"8000"_s, u"12480"_s, u"9360.4"_s};
+        for (int i = 0; i < payers.size(); ++i)
+            paidRecord(u"000"_s + QString::number(i), amounts.at(i), payers.at(i), dayText(i < 2 ? -1 : 0), i);
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(grid(form)->rowCount(), 6);
+        f->saveShot(u"paywriteoff"_s);
+        QVERIFY(f->dialogs.messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(PayWriteOffTest)
+#include "PayWriteOffTest.moc"
