@@ -29,7 +29,7 @@ private:
     }
 
     // The TotalsRow as the grid shows it: the last row's cells.
-    static QStringList totalsRow(const ui::StringGrid *g) { return GridRow(g, g->rowCount() - 1); }
+    static QStringList totalsRow(const ui::StringGrid *g) { return gridRow(g, g->rowCount() - 1); }
 
     static QStringList totals(const QString &net, const QString &total)
     {
@@ -53,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(g->colCount(), 15);
         QCOMPARE(g->cell(14, 0), u"ID "_s);
         QCOMPARE(g->rowCount(), 2);
-        QCOMPARE(GridRow(g, 1), QStringList(15));
+        QCOMPARE(gridRow(g, 1), QStringList(15));
         QCOMPARE(component<QDateEdit>(form, u"dt_rq1"_s)->text(), IssueDateText());
         QCOMPARE(component<QDateEdit>(form, u"dt_rq2"_s)->text(), IssueDateText());
     }
@@ -74,8 +74,8 @@ private Q_SLOTS:
         ScreenFixture::click(form, u"bt_cx"_s);
         ui::StringGrid *g = grid(form);
         QCOMPARE(g->rowCount(), 4);
-        QCOMPARE(GridColumn(g, 14).mid(0, 2), (QStringList{first, last}));
-        QCOMPARE(GridRow(g, 2).mid(1, 13),
+        QCOMPARE(gridColumn(g, 14).mid(0, 2), (QStringList{first, last}));
+        QCOMPARE(gridRow(g, 2).mid(1, 13),
                  (QStringList{u"2"_s, u"S2"_s, u"甲"_s, u"苏A"_s, u"小麦"_s, u"30100"_s, u"10050"_s, {}, {},
                               u"15000.5"_s, u"1.2"_s, u"36001.2"_s, SaleTime(0, u"23:59:30"_s)}));
         QCOMPARE(totalsRow(g), totals(u"35000.5"_s, u"84001.2"_s));
@@ -119,7 +119,7 @@ private Q_SLOTS:
         ScreenFixture::click(form, u"bt_cx"_s);
         ui::StringGrid *g = grid(form);
         QCOMPARE(g->rowCount(), 3);
-        QCOMPARE(GridRow(g, 1), QStringList(15));
+        QCOMPARE(gridRow(g, 1), QStringList(15));
         QCOMPARE(totalsRow(g), totals(u"0"_s, u"0"_s));
     }
 };

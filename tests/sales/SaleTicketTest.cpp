@@ -1,19 +1,13 @@
-#include "ScreenFixture.h"
+#include "SalesFixture.h"
 
 #include "granary/modkit/NumberFields.h"
-#include "granary/platform/Error.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSqlError>
-#include <QSqlQuery>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace granary;
@@ -34,22 +28,6 @@ QString number(int sequence)
 QString now()
 {
     return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
-}
-
-QStringList items(const QListWidget *list)
-{
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result.append(list->item(i)->text());
-    return result;
-}
-
-QStringList items(const QComboBox *combo)
-{
-    QStringList result;
-    for (int i = 0; i < combo->count(); ++i)
-        result.append(combo->itemText(i));
-    return result;
 }
 
 } // namespace
@@ -118,8 +96,8 @@ private Q_SLOTS:
         QVERIFY2(shown >= before && shown <= now(), qPrintable(shown));
         QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(1));
         QCOMPARE(dayList(form)->count(), 0);
-        QCOMPARE(items(combo(form, u"cb_salecustomers"_s)), (QStringList{u"东方粮油"_s, u"南方米业"_s}));
-        QCOMPARE(items(combo(form, u"cb_xscx"_s)), QStringList{u"货车"_s});
+        QCOMPARE(ItemTexts(combo(form, u"cb_salecustomers"_s)), (QStringList{u"东方粮油"_s, u"南方米业"_s}));
+        QCOMPARE(ItemTexts(combo(form, u"cb_xscx"_s)), QStringList{u"货车"_s});
 
         fillTicket(form);
         ScreenFixture::click(form, u"bt_bc"_s);
@@ -128,13 +106,13 @@ private Q_SLOTS:
         QCOMPARE(f->select(kTicketSql).mid(1),
                  (QList<QStringList>{{number(1), u"东方粮油"_s, u"货车"_s, u"苏A12345"_s, u"小麦"_s, u"一等"_s,
                                       u"1.25"_s, shown, u"发号"_s}}));
-        QCOMPARE(items(dayList(form)), QStringList{number(1) + u"[已发号]"_s});
+        QCOMPARE(ItemTexts(dayList(form)), QStringList{number(1) + u"[已发号]"_s});
         QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(2));
         // The price is emptied, not reset to 0; the boxes keep their items.
         QCOMPARE(edit(form, u"et_dj"_s)->text(), QString());
         for (const QString &name : {u"cb_salecustomers"_s, u"cb_xscx"_s, u"cb_xscp"_s, u"cb_pz"_s, u"cb_dj"_s})
             QCOMPARE(combo(form, name)->currentText(), QString());
-        QCOMPARE(items(combo(form, u"cb_pz"_s)), (QStringList{u"小麦"_s, u"玉米"_s}));
+        QCOMPARE(ItemTexts(combo(form, u"cb_pz"_s)), (QStringList{u"小麦"_s, u"玉米"_s}));
         const QString secondTime = edit(form, u"et_rq"_s)->text();
         QVERIFY(secondTime >= shown);
 
@@ -146,7 +124,7 @@ private Q_SLOTS:
                  (QList<QStringList>{{number(1), u"东方粮油"_s, u"1.25"_s, shown},
                                      {number(2), u"南方米业"_s, QString(), secondTime}}));
         QCOMPARE(f->select(u"select ID from c_slingo where 单价 is null and 销售日期>=?"_s, {shown}).size(), 1);
-        QCOMPARE(items(dayList(form)), (QStringList{number(1) + u"[已发号]"_s, number(2) + u"[已发号]"_s}));
+        QCOMPARE(ItemTexts(dayList(form)), (QStringList{number(1) + u"[已发号]"_s, number(2) + u"[已发号]"_s}));
         QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(3));
         fillTicket(form);
         f->saveShot(u"saleticket"_s);
@@ -264,13 +242,13 @@ private Q_SLOTS:
         QCOMPARE(list(u"销售车型"_s), u"/货车/"_s);
         QCOMPARE(list(u"粮食品种"_s), u"/小麦/玉米/"_s);
         const bool added = stored != u"/东方粮油/南方米业/";
-        QCOMPARE(items(combo(form, u"cb_salecustomers"_s)).contains(customer), added);
+        QCOMPARE(ItemTexts(combo(form, u"cb_salecustomers"_s)).contains(customer), added);
 
         // The next opening offers what was remembered.
         ScreenFixture::click(form, u"bt_gb"_s);
         form = open();
         QVERIFY(form);
-        QCOMPARE(items(combo(form, u"cb_salecustomers"_s)).contains(customer), added);
+        QCOMPARE(ItemTexts(combo(form, u"cb_salecustomers"_s)).contains(customer), added);
     }
 
     // Another PC stores the number this one proposed in the moment between
@@ -296,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(f->dialogs.errors().size(), 0);
         QCOMPARE(f->select(u"select 收购单号,客户名称 from c_slingo"_s),
                  (QList<QStringList>{{number(1), u"别的电脑"_s}}));
-        QCOMPARE(items(dayList(form)), QStringList{number(1) + u"[已发号]"_s});
+        QCOMPARE(ItemTexts(dayList(form)), QStringList{number(1) + u"[已发号]"_s});
         QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(1));
         QCOMPARE(combo(form, u"cb_salecustomers"_s)->currentText(), u"新客户"_s);
     }
@@ -308,47 +286,17 @@ private Q_SLOTS:
     {
         if (f->database.engine() != db::Engine::PostgreSQL)
             QSKIP("needs a server that two PCs share");
-        const db::ConnectionSettings settings = f->database.settings();
         const QString ticketNumber = number(1);
-        const QString saleTime = now();
-        std::atomic<int> stage = 0; // 1: inserted, not committed; 2: committed; -1: failed
-        QString failure;
-        std::thread otherPc([&] {
-            db::Connection connection;
-            try {
-                connection.open(settings);
-            } catch (const Error &error) {
-                failure = error.text();
-                stage = -1;
-                return;
-            }
-            QSqlQuery q(connection.database());
-            bool inserted = q.exec(u"BEGIN"_s);
-            if (inserted) {
-                q.prepare(u"insert into c_slingo (收购单号,客户名称,销售日期,状态) values (?,'别的电脑',?,'发号')"_s);
-                q.addBindValue(ticketNumber);
-                q.addBindValue(saleTime);
-                inserted = q.exec();
-            }
-            if (!inserted) {
-                failure = q.lastError().text();
-                stage = -1;
-                return;
-            }
-            stage = 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            if (!q.exec(u"COMMIT"_s))
-                failure = q.lastError().text();
-            stage = 2;
-        });
         QWidget *form = open();
         QVERIFY(form);
         fillTicket(form);
-        QVERIFY(QTest::qWaitFor([&] { return stage != 0; }, 5000));
-        QCOMPARE(stage.load(), 1);
+        OtherPcStatement otherPc(f->database.settings(),
+                                 u"insert into c_slingo (收购单号,客户名称,销售日期,状态) values (?,'别的电脑',?,'发号')"_s,
+                                 {ticketNumber, now()});
+        QVERIFY(otherPc.written());
         // This PC's insert waits for the other's and is then refused.
         ScreenFixture::click(form, u"bt_bc"_s);
-        otherPc.join();
+        const QString failure = otherPc.finish();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         QCOMPARE(f->dialogs.texts(), QStringList{kRefused});

@@ -4,6 +4,7 @@
 // and the four camera panels with live test cameras.
 
 #include "../weighing/WeighingFixture.h"
+#include "SalesFixture.h"
 #include "MjpegTestServer.h"
 #include "PictureChecks.h"
 #include "RtspTestServer.h"
@@ -14,12 +15,8 @@
 #include "granary/platform/Error.h"
 
 #include <QDateTime>
-#include <QSqlError>
-#include <QSqlQuery>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -55,11 +52,6 @@ const QStringList kAllPictures = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"p1"_s, u
 const QByteArray kUser = "admin";
 const QByteArray kPassword = "Kc7#pw";
 
-QString saleTime(int dayOffset = 0, const QString &time = u"10:00:00"_s)
-{
-    return QDate::currentDate().addDays(dayOffset).toString(u"yyyy-MM-dd "_s) + time;
-}
-
 // The other PC's weighing of the same kind of build: its own conditional
 // statement, as the screens send it.
 QString weighingStatement(const SaleBuild &build)
@@ -83,7 +75,7 @@ private:
 
     QWidget *open(const SaleBuild &build) { return f->open(u"xsgl"_s, build.module, build.form); }
 
-    QString ticket(const QString &number, const QString &status, const QString &time = saleTime(),
+    QString ticket(const QString &number, const QString &status, const QString &time = SaleTime(),
                    const QString &customer = u"东方粮油"_s)
     {
         f->execute(u"insert into c_slingo (收购单号,客户名称,车辆牌号,品名,单价,销售日期,状态) values (?,?,'苏A12345','小麦',1.2,?,?)"_s,
@@ -183,10 +175,10 @@ private Q_SLOTS:
         QMap<QString, QString> ids;
         for (const QString &status : {u"发号"_s, u"称毛重"_s, u"称皮重"_s, u"结算"_s, u"统计"_s})
             ids[status] = ticket(u"T-"_s + status, status);
-        const QString midnight = ticket(u"T-0"_s, u"发号"_s, saleTime(0, u"00:00:00"_s), QString());
-        const QString late = ticket(u"T-1"_s, u"发号"_s, saleTime(0, u"23:59:59"_s));
-        ticket(u"T-2"_s, u"发号"_s, saleTime(-1, u"23:59:59"_s));
-        ticket(u"T-3"_s, build.secondListed, saleTime(1, u"00:00:00"_s));
+        const QString midnight = ticket(u"T-0"_s, u"发号"_s, SaleTime(0, u"00:00:00"_s), QString());
+        const QString late = ticket(u"T-1"_s, u"发号"_s, SaleTime(0, u"23:59:59"_s));
+        ticket(u"T-2"_s, u"发号"_s, SaleTime(-1, u"23:59:59"_s));
+        ticket(u"T-3"_s, build.secondListed, SaleTime(1, u"00:00:00"_s));
 
         QWidget *form = open(build);
         QVERIFY(form);
@@ -195,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(component<QLabel>(form, u"bsSkinLabel1"_s)->text(), u"销售称重单号"_s);
         ui::StringGrid *g = grid(form);
         QCOMPARE(g->colCount(), 9);
-        QCOMPARE(GridRowOf(g, 0), (QStringList{u""_s, u"序号"_s, u"收购单号"_s, u"客户名称"_s, u"车辆牌号"_s,
+        QCOMPARE(gridRow(g, 0), (QStringList{u""_s, u"序号"_s, u"收购单号"_s, u"客户名称"_s, u"车辆牌号"_s,
                                                u"品名"_s, u"本地毛重"_s, u"本地皮重"_s, u"ID"_s}));
         // Issued today, and those the other weighing has had today.
         QCOMPARE(gridColumn(form, 8), (QStringList{ids[u"发号"_s], ids[build.secondListed], midnight, late}));
@@ -336,44 +328,13 @@ private Q_SLOTS:
         QVERIFY(pick(form, id));
         weigh(form, u"031250"_s);
 
-        const db::ConnectionSettings settings = f->database.settings();
         const QString reading = otherPc.module == u"saleweightare" ? u"11200"_s : u"30000"_s;
-        std::atomic<int> stage = 0; // 1: written, not committed; 2: committed; -1: failed
-        QString failure;
-        std::thread other([&] {
-            db::Connection connection;
-            try {
-                connection.open(settings);
-            } catch (const Error &error) {
-                failure = error.text();
-                stage = -1;
-                return;
-            }
-            QSqlQuery q(connection.database());
-            bool written = q.exec(u"BEGIN"_s);
-            if (written) {
-                q.prepare(weighingStatement(otherPc));
-                q.addBindValue(reading);
-                q.addBindValue(id.toInt());
-                written = q.exec() && q.numRowsAffected() == 1;
-            }
-            if (!written) {
-                failure = q.lastError().text();
-                stage = -1;
-                return;
-            }
-            stage = 1;
-            std::this_thread::sleep_for(800ms);
-            if (!q.exec(u"COMMIT"_s))
-                failure = q.lastError().text();
-            stage = 2;
-        });
-        QVERIFY(QTest::qWaitFor([&] { return stage != 0; }, 5000));
-        QCOMPARE(stage.load(), 1);
+        OtherPcStatement other(f->database.settings(), weighingStatement(otherPc), {reading, id.toInt()});
+        QVERIFY(other.written());
         // This PC's statement waits for the other's and decides on what
         // the other committed.
         ScreenFixture::click(form, u"bt_tj"_s);
-        other.join();
+        const QString failure = other.finish();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         QCOMPARE(sale(id), expected);
@@ -398,7 +359,7 @@ private Q_SLOTS:
         f->writeCamera(u"TDD"_s, u"http://127.0.0.1:%1/video.mjpg"_s.arg(m_mjpeg->port()),
                        QString::fromUtf8(kUser), QString::fromUtf8(kPassword), u"0"_s);
         const QString id = ticket(u"1219-001"_s, u"发号"_s);
-        ticket(u"1219-002"_s, u"称皮重"_s, saleTime(0, u"09:30:00"_s), u"南方米业"_s);
+        ticket(u"1219-002"_s, u"称皮重"_s, SaleTime(0, u"09:30:00"_s), u"南方米业"_s);
 
         for (const SaleBuild &build : {saleTare(), saleGross()}) {
             QWidget *form = open(build);
@@ -433,14 +394,6 @@ private Q_SLOTS:
         QCOMPARE(f->pictureRows(id, u"销售"_s), QList<QStringList>{kAllPictures});
     }
 
-private:
-    static QStringList GridRowOf(const ui::StringGrid *g, int row)
-    {
-        QStringList cells;
-        for (int col = 0; col < g->colCount(); ++col)
-            cells << g->cell(col, row);
-        return cells;
-    }
 };
 
 QTEST_MAIN(SaleWeighingTest)

@@ -29,14 +29,6 @@ QStringList editTexts(QWidget *form)
     return texts;
 }
 
-QStringList items(const QComboBox *combo)
-{
-    QStringList result;
-    for (int i = 0; i < combo->count(); ++i)
-        result.append(combo->itemText(i));
-    return result;
-}
-
 } // namespace
 
 class SalesDataTest : public QObject {
@@ -81,17 +73,17 @@ private Q_SLOTS:
         QVERIFY(form);
         QCOMPARE(component<QWidget>(form, u"bsSkinLabel1"_s)->property("text").toString(), u"待录入数据列表"_s);
         ui::StringGrid *g = grid(form);
-        QCOMPARE(GridHeaders(g), kSetUpHeaders);
+        QCOMPARE(gridRow(g, 0), kSetUpHeaders);
         // Of any day; by customer name, then plate, then key.
-        QCOMPARE(GridColumn(g, 14), (QStringList{b1, b2, b3, a}));
-        QCOMPARE(GridRow(g, 4), (QStringList{QString(), u"4"_s, u"S2"_s, u"甲"_s, u"苏C"_s, u"小麦"_s, u"30100"_s,
+        QCOMPARE(gridColumn(g, 14), (QStringList{b1, b2, b3, a}));
+        QCOMPARE(gridRow(g, 4), (QStringList{QString(), u"4"_s, u"S2"_s, u"甲"_s, u"苏C"_s, u"小麦"_s, u"30100"_s,
                                              u"10050"_s, {}, {}, {}, {}, {}, SaleTime(-30), a}));
         for (const QString &name : kEdits) {
             auto *edit = component<QLineEdit>(form, name);
             const QStringList editable = {u"et_khmz"_s, u"et_khpz"_s, u"et_xsdj"_s};
             QCOMPARE(edit->isReadOnly(), !editable.contains(name));
         }
-        PickRow(g, 2);
+        pickRow(g, 2);
         f->saveShot(u"saledataentry"_s);
     }
 
@@ -102,8 +94,8 @@ private Q_SLOTS:
         QWidget *form = openEntry();
         QVERIFY(form);
         ui::StringGrid *g = grid(form);
-        QCOMPARE(GridColumn(g, 14), (QStringList{other, key})); // 乙 before 甲
-        PickRow(g, 2);
+        QCOMPARE(gridColumn(g, 14), (QStringList{other, key})); // 乙 before 甲
+        pickRow(g, 2);
         QCOMPARE(editTexts(form), (QStringList{u"苏A"_s, u"小麦"_s, u"30100"_s, u"10050"_s, u"甲"_s, {}, {}, {}}));
         typeWeights(form, u"30000"_s, u"10000"_s, u"1.2"_s);
         ScreenFixture::click(form, u"bt_xz"_s);
@@ -114,8 +106,8 @@ private Q_SLOTS:
                                       u"1.2"_s, u"48000"_s}}));
         // The saved ticket has left the list; the header row now carries the
         // list's own column names.
-        QCOMPARE(GridColumn(g, 14), QStringList{other});
-        QCOMPARE(GridHeaders(g).mid(1, 3), (QStringList{u"序号"_s, u"收购单号"_s, u"客户名称"_s}));
+        QCOMPARE(gridColumn(g, 14), QStringList{other});
+        QCOMPARE(gridRow(g, 0).mid(1, 3), (QStringList{u"序号"_s, u"收购单号"_s, u"客户名称"_s}));
         QCOMPARE(g->cell(14, 0), u"ID"_s);
         QCOMPARE(editTexts(form), QStringList(8));
         // No ticket picked any more: saving again changes nothing.
@@ -132,9 +124,9 @@ private Q_SLOTS:
         ui::StringGrid *g = grid(form);
         QCOMPARE(g->rowCount(), 2); // the blank row
         const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
-        PickRow(g, 1);
+        pickRow(g, 1);
         ScreenFixture::click(form, u"bt_sx"_s);
-        QCOMPARE(GridColumn(g, 14), QStringList{key});
+        QCOMPARE(gridColumn(g, 14), QStringList{key});
         QCOMPARE(editTexts(form), QStringList(8));
     }
 
@@ -145,7 +137,7 @@ private Q_SLOTS:
         const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
         QWidget *form = openEntry();
         QVERIFY(form);
-        PickRow(grid(form), 1);
+        pickRow(grid(form), 1);
         f->execute(u"update c_slingo set 状态='统计',客户毛重=25000,客户皮重=5000,客户净重=20000,单价=1,总价=40000 where ID=?"_s,
                    {key});
         typeWeights(form, u"30000"_s, u"10000"_s, u"1.2"_s);
@@ -180,7 +172,7 @@ private Q_SLOTS:
         const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
         QWidget *form = openEntry();
         QVERIFY(form);
-        PickRow(grid(form), 1);
+        pickRow(grid(form), 1);
         typeWeights(form, gross, tare, price);
         ScreenFixture::click(form, u"bt_xz"_s);
 
@@ -203,23 +195,23 @@ private Q_SLOTS:
         QWidget *form = openEdit();
         QVERIFY(form);
         auto *customers = component<QComboBox>(form, u"cb_khmc"_s);
-        QStringList names = items(customers);
+        QStringList names = ItemTexts(customers);
         QCOMPARE(names.takeFirst(), u"<所有客户>"_s);
         names.sort();
         QCOMPARE(names, (QStringList{u"乙"_s, u"甲"_s}));
         QCOMPARE(customers->currentText(), QString());
         ui::StringGrid *g = grid(form);
-        QCOMPARE(GridHeaders(g), kSetUpHeaders);
+        QCOMPARE(gridRow(g, 0), kSetUpHeaders);
         QCOMPARE(g->rowCount(), 2);
 
         // With the name still empty only tickets without a customer match.
         ScreenFixture::click(form, u"bt_cx"_s);
-        QCOMPARE(GridColumn(g, 2), QStringList{QString()});
+        QCOMPARE(gridColumn(g, 2), QStringList{QString()});
 
         component<QDateEdit>(form, u"dt_rq"_s)->setDate(QDate::currentDate().addDays(-1));
-        QCOMPARE(items(customers), (QStringList{u"<所有客户>"_s, u"丙"_s}));
+        QCOMPARE(ItemTexts(customers), (QStringList{u"<所有客户>"_s, u"丙"_s}));
         component<QDateEdit>(form, u"dt_rq"_s)->setDate(QDate::currentDate().addDays(-2));
-        QCOMPARE(items(customers), QStringList{u"<所有客户>"_s});
+        QCOMPARE(ItemTexts(customers), QStringList{u"<所有客户>"_s});
     }
 
     void queryAllCustomersOrOne()
@@ -234,12 +226,12 @@ private Q_SLOTS:
 
         QVERIFY(retype(form, u"cb_khmc"_s, u"<所有客户>"_s));
         ScreenFixture::click(form, u"bt_cx"_s);
-        QCOMPARE(GridColumn(g, 14), (QStringList{s1, s2, s3}));
+        QCOMPARE(gridColumn(g, 14), (QStringList{s1, s2, s3}));
         QVERIFY(retype(form, u"cb_khmc"_s, u"甲"_s));
         ScreenFixture::click(form, u"bt_cx"_s);
-        QCOMPARE(GridColumn(g, 14), (QStringList{s1, s3}));
-        QCOMPARE(GridRow(g, 2).mid(1, 5), (QStringList{u"2"_s, u"S3"_s, u"甲"_s, u"苏C"_s, u"小麦"_s}));
-        PickRow(g, 1);
+        QCOMPARE(gridColumn(g, 14), (QStringList{s1, s3}));
+        QCOMPARE(gridRow(g, 2).mid(1, 5), (QStringList{u"2"_s, u"S3"_s, u"甲"_s, u"苏C"_s, u"小麦"_s}));
+        pickRow(g, 1);
         f->saveShot(u"saledataedit"_s);
     }
 
@@ -260,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(form);
         QVERIFY(retype(form, u"cb_khmc"_s, u"甲"_s));
         ScreenFixture::click(form, u"bt_cx"_s);
-        PickRow(grid(form), 1);
+        pickRow(grid(form), 1);
         QCOMPARE(editTexts(form), (QStringList{u"苏A"_s, u"小麦"_s, u"30100"_s, u"10050"_s, u"甲"_s, u"30000"_s,
                                                u"10000"_s, u"1.2"_s}));
         QVERIFY(retype(form, u"et_bdmz"_s, u"30200"_s));
@@ -274,7 +266,7 @@ private Q_SLOTS:
                  (QList<QStringList>{{status, u"30200"_s, QString(), u"20000.5"_s, u"5000"_s, u"15000.5"_s,
                                       u"1.5"_s, u"45001.5"_s}}));
         // The query ran again with the same date and customer.
-        QCOMPARE(GridRow(grid(form), 1).mid(6, 7),
+        QCOMPARE(gridRow(grid(form), 1).mid(6, 7),
                  (QStringList{u"30200"_s, QString(), u"20000.5"_s, u"5000"_s, u"15000.5"_s, u"1.5"_s, u"45001.5"_s}));
         QCOMPARE(editTexts(form), QStringList(8));
     }
@@ -286,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(form);
         QVERIFY(retype(form, u"cb_khmc"_s, u"<所有客户>"_s));
         ScreenFixture::click(form, u"bt_cx"_s);
-        PickRow(grid(form), 1);
+        pickRow(grid(form), 1);
         QVERIFY(retype(form, u"et_bdpz"_s, u"10,050"_s));
         ScreenFixture::click(form, u"bt_xz"_s);
         QCOMPARE(f->dialogs.texts(), QStringList{NotANumberNotice(u"本地皮重"_s)});

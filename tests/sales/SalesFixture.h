@@ -1,14 +1,25 @@
 #pragma once
 
+#include "GridRows.h"
 #include "ScreenFixture.h"
+
+#include "granary/platform/Error.h"
 
 #include "granary/ui/StringGrid.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QListWidget>
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 // What the tests of the sales screens share: tickets put straight into the
-// table, and the grid read back as the operator sees it.
+// table.
 namespace granary::test {
 
 struct SalesTicket {
@@ -32,6 +43,23 @@ inline QString SaleTime(int dayOffset = 0, const QString &time = QStringLiteral(
     return QDate::currentDate().addDays(dayOffset).toString(QStringLiteral("yyyy-MM-dd ")) + time;
 }
 
+// The items of a combo box or list box, top to bottom.
+inline QStringList ItemTexts(const QComboBox *combo)
+{
+    QStringList result;
+    for (int i = 0; i < combo->count(); ++i)
+        result.append(combo->itemText(i));
+    return result;
+}
+
+inline QStringList ItemTexts(const QListWidget *list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result.append(list->item(i)->text());
+    return result;
+}
+
 // Inserts the ticket; returns its key as text.
 inline QString InsertSalesTicket(ScreenFixture &f, const SalesTicket &t)
 {
@@ -42,32 +70,70 @@ inline QString InsertSalesTicket(ScreenFixture &f, const SalesTicket &t)
     return f.select(QStringLiteral("select ID from c_slingo where 收购单号=?"), {t.number}).value(0).value(0);
 }
 
-inline QStringList GridColumn(const ui::StringGrid *grid, int col)
-{
-    QStringList cells;
-    for (int row = 1; row < grid->rowCount(); ++row)
-        cells.append(grid->cell(col, row));
-    return cells;
-}
+// Another PC's statement in the moment before its commit: run on a
+// connection of its own in a thread, written in an open transaction and
+// committed after holdFor. The test acts while it is held.
+class OtherPcStatement {
+public:
+    OtherPcStatement(const db::ConnectionSettings &settings, const QString &sql, const QVariantList &values,
+                     std::chrono::milliseconds holdFor = std::chrono::milliseconds(800))
+    {
+        m_thread = std::thread([this, settings, sql, values, holdFor] {
+            db::Connection connection;
+            try {
+                connection.open(settings);
+            } catch (const Error &error) {
+                fail(error.text());
+                return;
+            }
+            QSqlQuery q(connection.database());
+            bool written = q.exec(QStringLiteral("BEGIN"));
+            if (written) {
+                q.prepare(sql);
+                for (const QVariant &value : values)
+                    q.addBindValue(value);
+                written = q.exec() && q.numRowsAffected() == 1;
+            }
+            if (!written) {
+                fail(q.lastError().text());
+                return;
+            }
+            m_stage = 1;
+            std::this_thread::sleep_for(holdFor);
+            if (!q.exec(QStringLiteral("COMMIT")))
+                m_failure = q.lastError().text();
+            m_stage = 2;
+        });
+    }
+    ~OtherPcStatement()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
 
-inline QStringList GridRow(const ui::StringGrid *grid, int row)
-{
-    QStringList cells;
-    for (int col = 0; col < grid->colCount(); ++col)
-        cells.append(grid->cell(col, row));
-    return cells;
-}
+    // Written and not yet committed (bounded wait).
+    bool written()
+    {
+        return QTest::qWaitFor([this] { return m_stage != 0; }, 5000) && m_stage == 1;
+    }
+    // Waits for the commit; the other PC's failure, empty when none.
+    QString finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_failure;
+    }
 
-inline QStringList GridHeaders(const ui::StringGrid *grid)
-{
-    return GridRow(grid, 0);
-}
+private:
+    void fail(const QString &text)
+    {
+        m_failure = text;
+        m_stage = -1;
+    }
 
-// A press on a cell of the row, as the operator picks it.
-inline void PickRow(ui::StringGrid *grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 3));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
+    std::thread m_thread;
+    std::atomic<int> m_stage = 0; // 1: written, not committed; 2: committed; -1: failed
+    QString m_failure;
+};
 
 } // namespace granary::test
