@@ -8,10 +8,24 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace granary::host {
+
+namespace {
+
+db::Engine storedEngineOrDefault()
+{
+    try {
+        return storedEngine(SettingsFilePath());
+    } catch (...) {
+        return db::Engine::PostgreSQL;
+    }
+}
+
+} // namespace
 
 Tfrm_xtsz::Tfrm_xtsz(Tfm_main &main)
     : QDialog(nullptr)
@@ -21,16 +35,35 @@ Tfrm_xtsz::Tfrm_xtsz(Tfm_main &main)
     setWindowTitle(QStringLiteral("服务器连接设置"));
     dialogframe::makeBorderless(this, QStringLiteral("服务器连接设置"));
 
-    dialogframe::addFieldLabel(this, QStringLiteral("IP地址："), 96);
+    lb_ip = dialogframe::addFieldLabel(this, QStringLiteral("IP地址："), 96);
     et_ip = new QLineEdit(this);
     dialogframe::placeField(et_ip, QStringLiteral("et_ip"), 96);
-    dialogframe::addFieldLabel(this, QStringLiteral("数据库用户："), 132);
+    QLabel *lb_sa = dialogframe::addFieldLabel(this, QStringLiteral("数据库用户："), 132);
     et_sa = new QLineEdit(this);
     dialogframe::placeField(et_sa, QStringLiteral("et_sa"), 132);
-    dialogframe::addFieldLabel(this, QStringLiteral("数据库密码："), 168);
+    QLabel *lb_pw = dialogframe::addFieldLabel(this, QStringLiteral("数据库密码："), 168);
     et_pw = new QLineEdit(this);
     et_pw->setEchoMode(QLineEdit::Password);
     dialogframe::placeField(et_pw, QStringLiteral("et_pw"), 168);
+
+    // The embedded database is a file in a folder: no server, user or password.
+    if (storedEngineOrDefault() == db::Engine::SQLite) {
+        lb_ip->setText(QStringLiteral("数据库文件夹："));
+        for (QWidget *unused : std::initializer_list<QWidget *>{lb_sa, et_sa, lb_pw, et_pw})
+            unused->hide();
+    }
+
+    lb_why = new QLabel(main.StartupProblem, this);
+    lb_why->setObjectName(QStringLiteral("lb_why"));
+    lb_why->setTextFormat(Qt::PlainText);
+    lb_why->setWordWrap(true);
+    // Between the caption band and the first field, in a smaller type.
+    QFont small = lb_why->font();
+    small.setPixelSize(10);
+    lb_why->setFont(small);
+    lb_why->setGeometry(16, 70, dialogframe::kWidth - 32, 26);
+    lb_why->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lb_why->setVisible(!main.StartupProblem.isEmpty());
 
     bt_dl = dialogframe::addButton(this, QStringLiteral("bt_dl"), QStringLiteral("设置"), 210, 212);
     bt_dl->setDefault(true);

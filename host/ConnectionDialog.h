@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -17,7 +18,10 @@ class Tfrm_xtsz : public QDialog {
 public:
     explicit Tfrm_xtsz(Tfm_main &main);
 
+    QLabel *lb_ip = nullptr;
     QLineEdit *et_ip = nullptr;
+    // Why the start ended here, when the main window knows.
+    QLabel *lb_why = nullptr;
     QLineEdit *et_sa = nullptr;
     QLineEdit *et_pw = nullptr;
     QPushButton *bt_dl = nullptr;

@@ -9,6 +9,7 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
+#include "granary/platform/Secrets.h"
 #include "granary/ui/Dialogs.h"
 
 #include <QAction>
@@ -170,6 +171,21 @@ constexpr int kToolButtonSize = 52;
 constexpr int kStatusBarHeight = 21;
 constexpr int kClosingAnimationMs = 500;
 constexpr int kScalePollMs = 300;
+
+// A stored password sealed with a key that is not there cannot be read; the
+// operator has to bring the key file back (or the setup program store the
+// connection again).
+QString missingKeyFileProblem(const QString &iniPath)
+{
+    try {
+        const QByteArray password = IniFile(iniPath).readRaw(QStringLiteral("DLINFO"), QStringLiteral("PW"));
+        if (IsProtectedIniValue(password) && !QFileInfo::exists(secrets::keyFilePath()))
+            return QStringLiteral("找不到密钥文件 %1，设置文件中的数据库密码无法读出。")
+                .arg(QDir::toNativeSeparators(secrets::keyFilePath()));
+    } catch (...) {
+    }
+    return {};
+}
 const QString kScaleConnected = QStringLiteral("通信正常");
 
 } // namespace
@@ -341,6 +357,8 @@ void Tfm_main::FormCreate()
     if (!QFileInfo::exists(iniPath)) {
         IniFile::createEmpty(iniPath);
         Hint = startup::Disconnected;
+        StartupProblem = QStringLiteral("找不到设置文件 %1，请先用设置程序 granary-dbsetup 创建数据库和设置文件。")
+                             .arg(QDir::toNativeSeparators(iniPath));
         return;
     }
 
@@ -367,6 +385,7 @@ void Tfm_main::FormCreate()
         }
     } catch (...) {
         Hint = startup::Disconnected;
+        StartupProblem = missingKeyFileProblem(iniPath);
     }
 }
 

@@ -50,6 +50,9 @@ public:
 
     // StartupState; empty until FormCreate has run.
     QString Hint;
+    // Why the start could not connect, when the operator can act on it (no
+    // settings file, no key file); empty otherwise.
+    QString StartupProblem;
     // The logged-in operator's a_czyh.ID.
     int Tag = 0;
     QString DatabaseName;

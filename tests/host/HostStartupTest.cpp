@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,8 +138,10 @@ private Q_SLOTS:
     void failedSetupKeepsDialogOpenUntilCorrected();
     void unwritableSettingsFileIsNotReportedAsSuccess();
     void storedConnectionLeadsToLoginAndMainWindow();
-    void olderDatabaseIsUpgradedAtTheStart();
     void editMenusAreInChinese();
+    void connectionDialogSaysWhatIsMissing_data();
+    void connectionDialogSaysWhatIsMissing();
+    void olderDatabaseIsUpgradedAtTheStart();
     void unusableStoredConnectionOpensDialogSilently_data();
     void unusableStoredConnectionOpensDialogSilently();
     void leavingTheLoginEndsWithoutMainWindow_data();
@@ -303,29 +306,59 @@ void HostStartupTest::storedConnectionLeadsToLoginAndMainWindow()
     QVERIFY(responder.texts().isEmpty());
 }
 
-void HostStartupTest::olderDatabaseIsUpgradedAtTheStart()
+void HostStartupTest::connectionDialogSaysWhatIsMissing_data()
 {
-    // A database of the schema before versions were kept, with its tickets.
+    QTest::addColumn<QString>("missing"); // "settings file", "key file" or "" (a server that refuses)
+    QTest::newRow("no settings file") << u"settings file"_s;
+    QTest::newRow("no key file") << u"key file"_s;
+    QTest::newRow("nothing missing") << QString();
+}
+
+// The dialog names a missing file in one sentence, and asks for what the
+// stored engine needs: the database folder for the embedded database.
+void HostStartupTest::connectionDialogSaysWhatIsMissing()
+{
+    QFETCH(QString, missing);
     TestProgramFolder folder;
-    TestDatabaseOptions options;
-    options.createTables = false;
-    TestDatabase database(options);
-    schema::createTablesAtVersion(database.connection(), 0);
-    schema::insertSeeds(database.connection(), granary::test::defaultSeedOptions());
-    exec(database.connection(), u"insert into b_slinfo (收购单号,日期,状态) values (?,?,?)"_s,
-         {u"1219-001"_s, u"2026-12-19"_s, u"发号"_s});
+    TestDatabase database;
     RecordingResponder responder;
-    writeStoredConnection(folder, database.settings());
+    if (missing != u"settings file"_s)
+        writeStoredConnection(folder, missing.isEmpty() ? unreachable(database.settings()) : database.settings());
+    if (missing == u"key file"_s)
+        folder.removeKeyFile();
 
     Observed observed;
-    const StartupHooks hooks = hooksFor(observed, database, cancelSettings, cancelLogin);
-    StartHost(hooks);
+    QString why;
+    bool whyShown = false;
+    QString firstCaption;
+    bool userShown = false;
+    const StartupHooks hooks = hooksFor(
+        observed, database,
+        [&](Tfrm_xtsz &dialog) {
+            why = dialog.lb_why->text();
+            whyShown = dialog.lb_why->isVisibleTo(&dialog);
+            firstCaption = dialog.lb_ip->text();
+            userShown = dialog.et_sa->isVisibleTo(&dialog);
+            dialog.bt_qx->click();
+        },
+        cancelLogin);
+    QVERIFY(!StartHost(hooks));
 
-    QCOMPARE(observed.loginDialogs, 1);
-    QCOMPARE(schema::databaseVersion(database.connection()), schema::currentVersion());
-    QCOMPARE(rows(database.connection(), u"select 收购单号, 状态 from b_slinfo"_s),
-             QList<QStringList>({{u"1219-001"_s, u"发号"_s}}));
+    QCOMPARE(observed.settingsDialogs, 1);
     QVERIFY(responder.texts().isEmpty());
+    if (missing == u"settings file"_s) {
+        QVERIFY2(why.contains(u"a_info.ini"_s) && why.contains(u"granary-dbsetup"_s), qPrintable(why));
+    } else if (missing == u"key file"_s) {
+        QVERIFY2(why.contains(QDir::toNativeSeparators(folder.keyFilePath())), qPrintable(why));
+    } else {
+        QCOMPARE(why, QString());
+    }
+    QCOMPARE(whyShown, !missing.isEmpty());
+    QCOMPARE(why.count(u'。'), missing.isEmpty() ? 0 : 1);
+    // Without a settings file no engine is stored: the server form.
+    const bool embedded = missing != u"settings file"_s && database.engine() == db::Engine::SQLite;
+    QCOMPARE(firstCaption, embedded ? u"数据库文件夹："_s : u"IP地址："_s);
+    QCOMPARE(userShown, !embedded);
 }
 
 // Qt's own texts come from Qt's Chinese translations, loaded by the start-up.
@@ -355,6 +388,31 @@ void HostStartupTest::editMenusAreInChinese()
                  qPrintable(menu.join(u" | "_s)));
     }
     QVERIFY2(menu.join(u' ').contains(u"粘贴"_s), qPrintable(menu.join(u" | "_s)));
+}
+
+void HostStartupTest::olderDatabaseIsUpgradedAtTheStart()
+{
+    // A database of the schema before versions were kept, with its tickets.
+    TestProgramFolder folder;
+    TestDatabaseOptions options;
+    options.createTables = false;
+    TestDatabase database(options);
+    schema::createTablesAtVersion(database.connection(), 0);
+    schema::insertSeeds(database.connection(), granary::test::defaultSeedOptions());
+    exec(database.connection(), u"insert into b_slinfo (收购单号,日期,状态) values (?,?,?)"_s,
+         {u"1219-001"_s, u"2026-12-19"_s, u"发号"_s});
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+
+    Observed observed;
+    const StartupHooks hooks = hooksFor(observed, database, cancelSettings, cancelLogin);
+    StartHost(hooks);
+
+    QCOMPARE(observed.loginDialogs, 1);
+    QCOMPARE(schema::databaseVersion(database.connection()), schema::currentVersion());
+    QCOMPARE(rows(database.connection(), u"select 收购单号, 状态 from b_slinfo"_s),
+             QList<QStringList>({{u"1219-001"_s, u"发号"_s}}));
+    QVERIFY(responder.texts().isEmpty());
 }
 
 void HostStartupTest::unusableStoredConnectionOpensDialogSilently_data()

@@ -61,8 +61,12 @@ private Q_SLOTS:
         QCOMPARE(g->colCount(), 17);
         QCOMPARE(gridRow(g, 0), kHeaders);
         const QList<int> widths{5, 60, 90, 100, 130, 100, 80, 80, 70, 80, 70, 70, 70, 70, 80, 80, 100};
-        for (int col = 0; col < widths.size(); ++col)
-            QCOMPARE(g->colWidth(col), widths.at(col));
+        // The design's widths are minimums; every column shows what it holds whole.
+        for (int col = 0; col < widths.size(); ++col) {
+            QVERIFY(g->colWidth(col) >= widths.at(col));
+            if (col > 0)
+                QVERIFY2(columnShowsWhole(g, col), qPrintable(kHeaders.at(col)));
+        }
         QCOMPARE(ids(form), (QStringList{first, second}));
         QCOMPARE(gridRow(g, 1), (QStringList{QString(), u"1"_s, u"1219-001"_s, u"王建国"_s, u"13900001111"_s,
                                              u"货车"_s, u"苏A12345"_s, u"小麦"_s, u"二等"_s, u"1.18"_s, u"5200"_s,

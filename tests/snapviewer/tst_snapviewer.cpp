@@ -253,7 +253,13 @@ private Q_SLOTS:
             widths.append(g->colWidth(col));
         }
         QCOMPARE(header, (QStringList{QString(), u"序号"_s, u"收购单号"_s, u"姓名"_s, u"日期"_s, u"ID"_s}));
-        QCOMPARE(widths, (QList<int>{5, 39, 57, 61, 77, 39}));
+        // The design's widths are minimums: "收购单号" shows whole.
+        const QList<int> design{5, 39, 57, 61, 77, 39};
+        for (int col = 0; col < design.size(); ++col) {
+            QVERIFY(widths.at(col) >= design.at(col));
+            if (col > 0)
+                QVERIFY2(columnShowsWhole(g, col), qPrintable(header.at(col)));
+        }
 
         QStringList fields;
         for (int i = 0; i < fieldBox(form)->count(); ++i)

@@ -7,11 +7,13 @@
 
 #include "granary/db/Query.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/ui/StringGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -126,6 +128,15 @@ inline void press(QWidget *form, const QString &button)
 {
     if (auto *widget = form ? form->findChild<QPushButton *>(button) : nullptr)
         QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// The grid column shows its header and every value in it whole, in the
+// fonts and skin it is drawn with.
+inline bool columnShowsWhole(ui::StringGrid *grid, int col)
+{
+    const int width = grid->colWidth(col);
+    return static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(col) <= width
+        && grid->horizontalHeader()->sectionSizeHint(col) <= width;
 }
 
 template <class W>

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using granary::ui::GridRows;
 using granary::ui::StringGrid;
 
 namespace {
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void keyboardMovePicksRow();
     void doubleClickAndNoEditing();
     void handlerMayRefillGrid();
+    void filledRowsAndWrittenCells();
+    void refillKeepsThePickedRow();
 
 private:
     void showGrid(StringGrid &grid);
@@ -390,6 +393,82 @@ void TestStringGrid::handlerMayRefillGrid()
     QCOMPARE(picked.size(), 2);
     QVERIFY2(picked.last().endsWith(u",5"), qPrintable(picked.last()));
     QCOMPARE(grid.rowCount(), 2);
+}
+
+// A fill's rows as the screens see them: each cell where it was put, the
+// cells the program writes afterwards on top (a corrected cell, the totals
+// row appended below), and what a shrink dropped stays dropped.
+void TestStringGrid::filledRowsAndWrittenCells()
+{
+    StringGrid grid;
+    grid.setColCount(4);
+    grid.setRowCount(3);
+    grid.setCell(0, 1, QStringLiteral("固定"));
+    grid.setCell(2, 2, QStringLiteral("旧"));
+
+    // Rows long enough to go past the first block of texts, and empty cells.
+    GridRows rows(3);
+    const int count = 3000;
+    const QString wide(2000, u'宽');
+    for (int row = 1; row <= count; ++row) {
+        rows.append(QString::number(row));
+        rows.append(row % 7 == 0 ? QString() : QString(u"张" + QString::number(row)));
+        rows.append(row % 500 == 0 ? wide : QStringLiteral("0.5"));
+    }
+    grid.setRows(std::move(rows), 1);
+
+    QCOMPARE(grid.rowCount(), count + 1);
+    QCOMPARE(grid.colCount(), 4);
+    for (int row : {1, 7, 499, 500, 1000, 2999, count}) {
+        QCOMPARE(grid.cell(1, row), QString::number(row));
+        QCOMPARE(grid.cell(2, row), row % 7 == 0 ? QString() : u"张" + QString::number(row));
+        QCOMPARE(grid.cell(3, row), row % 500 == 0 ? wide : QStringLiteral("0.5"));
+        QCOMPARE(grid.model()->index(row - 1, 1).data().toString(), QString::number(row));
+    }
+    QCOMPARE(grid.cell(0, 1), QStringLiteral("固定")); // the fill's columns only
+    QCOMPARE(grid.cell(2, 2), u"张2"); // a written cell gives way to the fill
+    QCOMPARE(grid.cell(4, 1), QString());
+
+    grid.setCell(3, 2, QStringLiteral("改"));
+    grid.setRowCount(grid.rowCount() + 1);
+    const int totals = grid.rowCount() - 1;
+    grid.setCell(1, totals, QStringLiteral("合计"));
+    grid.setCell(3, totals, QStringLiteral("1500"));
+    QCOMPARE(grid.cell(3, 2), QStringLiteral("改"));
+    QCOMPARE(grid.cell(1, totals), QStringLiteral("合计"));
+    QCOMPARE(grid.cell(2, totals), QString());
+    QCOMPARE(grid.cell(3, totals), QStringLiteral("1500"));
+
+    grid.setRowCount(3);
+    grid.setColCount(3);
+    grid.setRowCount(10);
+    grid.setColCount(4);
+    QCOMPARE(grid.cell(2, 2), u"张2");
+    for (int row : {3, 9})
+        QCOMPARE(grid.cell(1, row), QString());
+    QCOMPARE(grid.cell(3, 1), QString());
+}
+
+// A list read again after a submit keeps the row the operator stands on,
+// as long as the list still has it.
+void TestStringGrid::refillKeepsThePickedRow()
+{
+    StringGrid grid;
+    grid.setColCount(3);
+    const auto fill = [&grid](int count) {
+        GridRows rows(2);
+        for (int row = 1; row <= count; ++row) {
+            rows.append(QString::number(row));
+            rows.append(QString(u"行" + QString::number(row)));
+        }
+        grid.setRows(std::move(rows), 1);
+    };
+    fill(5);
+    grid.setRow(3);
+    fill(4);
+    QCOMPARE(grid.row(), 3);
+    QCOMPARE(selectedGridRows(grid), QList<int>{3});
+    QCOMPARE(grid.cell(2, grid.row()), u"行3");
 }
 
 QTEST_MAIN(TestStringGrid)

@@ -108,8 +108,17 @@ void WeighingScreenTest::design()
     QCOMPARE(g->colCount(), 14);
     for (int col = 0; col < 14; ++col) {
         QCOMPARE(g->cell(col, 0), headers[col]);
-        QCOMPARE(g->colWidth(col), widths[col]);
+        QVERIFY(g->colWidth(col) >= widths[col]);
     }
+    // A plate, a vehicle model and a ticket number show whole, and so does
+    // every header, in the grid's 19-pixel font.
+    f->insertTicket(u"1219-005"_s, build.statusListed, today());
+    f->execute(u"update b_slinfo set 车牌号='豫A12345', 车辆类别='小型货车'"_s);
+    ScreenFixture::click(form, u"bt_sx"_s);
+    QCOMPARE(g->cell(gross ? 5 : 4, 1), u"豫A12345"_s);
+    for (int col = 1; col < 14; ++col)
+        QVERIFY2(columnShowsWhole(g, col), qPrintable(headers[col]));
+    f->saveShot(u"weighing-"_s + build.module);
 
     // The form fills its page; p2 is docked right, p1 holds a 2 x 2 grid
     // of camera panels with 5-pixel gaps.

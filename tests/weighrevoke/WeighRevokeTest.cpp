@@ -152,8 +152,12 @@ private Q_SLOTS:
         QCOMPARE(g->cell(1, 2), u"2"_s);
         QCOMPARE(g->cell(15, 2), u"4800.5"_s);
         const QList<int> widths{5, 60, 100, 100, 150, 120, 100, 90, 60, 70, 60, 60, 70, 70, 70, 110, 70, 70, 70};
-        for (int col = 0; col < widths.size(); ++col)
-            QCOMPARE(g->colWidth(col), widths.at(col));
+        // The design's widths are minimums; every column shows what it holds whole.
+        for (int col = 0; col < widths.size(); ++col) {
+            QVERIFY(g->colWidth(col) >= widths.at(col));
+            if (col > 0)
+                QVERIFY2(columnShowsWhole(g, col), qPrintable(g->cell(col, 0)));
+        }
         QCOMPARE(g->row(), 1);
 
         // The buttons keep their distance from the panel's right edge.

@@ -1,5 +1,7 @@
 #include "granary/modkit/FillGrid.h"
 
+#include "granary/modkit/ScreenParts.h"
+
 namespace granary {
 
 namespace {
@@ -24,24 +26,29 @@ void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QSt
         grid->setRowCount(2);
         for (int col = 0; col < grid->colCount(); ++col)
             grid->setCell(col, 1, QString());
+        FitGridColumns(grid);
         return;
     }
 
     grid->setColCount(fields + 1);
-    grid->setRowCount(records + 1);
 
     if (withHeader) {
         for (int field = 0; field < fields; ++field)
             grid->setCell(field + 1, 0, dataset.fieldName(field));
     }
 
+    // Row by row into one compact block, handed to the grid at once.
+    ui::GridRows rows(fields);
+    rows.reserveRows(records);
     dataset.first();
     for (int row = 1; row <= records; ++row) {
-        grid->setCell(1, row, QString::number(row));
+        rows.append(QString::number(row));
         for (int field = 1; field < fields; ++field)
-            grid->setCell(field + 1, row, cellText(dataset.text(field)));
+            rows.append(cellText(dataset.text(field)));
         dataset.next();
     }
+    grid->setRows(std::move(rows), 1);
+    FitGridColumns(grid);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "granary/ui/StringGrid.h"
 
+#include <QAbstractTableModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
-#include <QStandardItemModel>
 
 #include <algorithm>
+#include <optional>
 
 namespace granary::ui {
 
@@ -21,7 +23,128 @@ constexpr int kDefaultRowHeight = 24;
 
 } // namespace
 
-StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new QStandardItemModel(this))
+// The cells below the header row: the rows of the last fill, kept compactly,
+// and on top of them the cells the program wrote one by one (a totals row,
+// a corrected cell). A fill of a million rows is one block of texts, and
+// the view asks only for the cells it paints.
+class StringGrid::Model final : public QAbstractTableModel {
+public:
+    explicit Model(QObject *parent) : QAbstractTableModel(parent) {}
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_cols; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return text(index.row(), index.column());
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_cols)
+            return m_header.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    QString text(int row, int col) const
+    {
+        const auto written = m_written.constFind(key(row, col));
+        if (written != m_written.constEnd())
+            return *written;
+        if (m_filled && col >= m_filledFirstCol && col < m_filledEndCol)
+            return m_filled->cell(row, col - m_filledFirstCol).toString();
+        return {};
+    }
+
+    void setText(int row, int col, const QString &text)
+    {
+        m_written.insert(key(row, col), text);
+        const QModelIndex at = index(row, col);
+        Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    QString header(int col) const { return m_header.value(col); }
+    void setHeader(int col, const QString &text)
+    {
+        m_header[col] = text;
+        Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
+    }
+
+    void setRows(int rows)
+    {
+        if (rows < m_rows) {
+            beginRemoveRows({}, rows, m_rows - 1);
+            m_rows = rows;
+            if (m_filled)
+                m_filled->truncate(rows);
+            dropWritten([rows](int row, int) { return row >= rows; });
+            endRemoveRows();
+        } else if (rows > m_rows) {
+            // The new rows are blank; cells dropped before do not come back.
+            beginInsertRows({}, m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        }
+    }
+
+    void setCols(int cols)
+    {
+        if (cols < m_cols) {
+            beginRemoveColumns({}, cols, m_cols - 1);
+            m_cols = cols;
+            m_header.resize(cols);
+            m_filledEndCol = std::min(m_filledEndCol, cols);
+            dropWritten([cols](int, int col) { return col >= cols; });
+            endRemoveColumns();
+        } else if (cols > m_cols) {
+            beginInsertColumns({}, m_cols, cols - 1);
+            m_cols = cols;
+            m_header.resize(cols); // blank labels: a column never shows its number
+            endInsertColumns();
+        }
+    }
+
+    // The rows become the grid's rows, their cells from column firstCol on;
+    // cells the program wrote there before give way, other columns keep
+    // theirs.
+    void fill(GridRows rows, int firstCol)
+    {
+        setRows(rows.rowCount());
+        const int endCol = std::min(firstCol + rows.colCount(), m_cols);
+        m_filled.emplace(std::move(rows));
+        m_filledFirstCol = firstCol;
+        m_filledEndCol = endCol;
+        dropWritten([firstCol, endCol](int, int col) { return col >= firstCol && col < endCol; });
+        if (m_rows > 0 && m_cols > 0)
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
+    }
+
+private:
+    static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+
+    template <typename Drop>
+    void dropWritten(Drop drop)
+    {
+        for (auto it = m_written.begin(); it != m_written.end();) {
+            if (drop(int(it.key() >> 32), int(it.key() & 0xffffffffu)))
+                it = m_written.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    int m_rows = 0;
+    int m_cols = 0;
+    QList<QString> m_header;
+    std::optional<GridRows> m_filled;
+    int m_filledFirstCol = 0;
+    int m_filledEndCol = 0;
+    QHash<quint64, QString> m_written;
+};
+
+StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new Model(this))
 {
     setModel(m_model);
     setEditTriggers(NoEditTriggers);
@@ -68,7 +191,7 @@ int StringGrid::rowCount() const
 
 void StringGrid::setRowCount(int rows)
 {
-    m_model->setRowCount(std::max(rows, 1) - 1);
+    m_model->setRows(std::max(rows, 1) - 1);
 }
 
 int StringGrid::colCount() const
@@ -78,16 +201,12 @@ int StringGrid::colCount() const
 
 void StringGrid::setColCount(int cols)
 {
-    const int before = m_model->columnCount();
-    m_model->setColumnCount(std::max(cols, 1));
-    blankHeaderLabels(before);
+    m_model->setCols(std::max(cols, 1));
 }
 
-// A column without a label would show its number in the header.
-void StringGrid::blankHeaderLabels(int fromCol)
+void StringGrid::setRows(GridRows rows, int firstCol)
 {
-    for (int col = fromCol; col < m_model->columnCount(); ++col)
-        m_model->setHeaderData(col, Qt::Horizontal, QString());
+    m_model->fill(std::move(rows), std::max(firstCol, 0));
 }
 
 QString StringGrid::cell(int col, int row) const
@@ -95,8 +214,8 @@ QString StringGrid::cell(int col, int row) const
     if (col < 0 || col >= colCount() || row < 0 || row >= rowCount())
         return {};
     if (row == 0)
-        return m_model->headerData(col, Qt::Horizontal).toString();
-    return m_model->data(m_model->index(row - 1, col)).toString();
+        return m_model->header(col);
+    return m_model->text(row - 1, col);
 }
 
 // A cell outside the grid has nowhere to go; writing it changes nothing.
@@ -105,9 +224,9 @@ void StringGrid::setCell(int col, int row, const QString &text)
     if (col < 0 || col >= colCount() || row < 0 || row >= rowCount())
         return;
     if (row == 0)
-        m_model->setHeaderData(col, Qt::Horizontal, text);
+        m_model->setHeader(col, text);
     else
-        m_model->setData(m_model->index(row - 1, col), text);
+        m_model->setText(row - 1, col, text);
 }
 
 int StringGrid::colWidth(int col) const

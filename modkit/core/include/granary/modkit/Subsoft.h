@@ -88,5 +88,7 @@ QString TrimControl(const QString &text);
 // The class library's text-to-integer conversion: throws its error for a
 // text that is not a decimal integer (the empty text included).
 int TextToInteger(const QString &text);
+// The message of that conversion error for text.
+QString ConversionErrorText(const QString &text);
 
 } // namespace granary

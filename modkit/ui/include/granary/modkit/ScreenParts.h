@@ -29,8 +29,15 @@ struct GridColumn {
 };
 
 // Gives the grid one column per entry with its width; withHeaders also writes
-// the header texts into row 0.
+// the header texts into row 0. The widths are minimums: a column is as wide
+// as its header text and a typical value of its kind (plate, vehicle model,
+// ticket number, date) need in the grid's fonts, again whenever the skin or
+// a font changes and after each FillGrid.
 void SetGridColumns(ui::StringGrid *grid, std::span<const GridColumn> columns, bool withHeaders = true);
+
+// Widens the grid's columns as SetGridColumns describes, the widths they
+// have now being the minimums of columns not set up by it. FillGrid calls it.
+void FitGridColumns(ui::StringGrid *grid);
 
 // Fills a list screen's grid, header included, with the list just read on
 // the query and keeps a row selected: the screen's buttons act on the row

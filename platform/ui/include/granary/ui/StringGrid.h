@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QTableView>
+#include "granary/ui/GridRows.h"
 
-class QStandardItemModel;
+#include <QTableView>
 
 namespace granary::ui {
 
@@ -18,6 +18,11 @@ public:
     void setRowCount(int rows); // at least 1 (the header row)
     int colCount() const;
     void setColCount(int cols);
+
+    // Rows 1 .. rows.rowCount() get the given texts from column firstCol on,
+    // in one step; the grid then has that many data rows. Kept compactly, so
+    // a list of the whole history fills quickly and small.
+    void setRows(GridRows rows, int firstCol);
 
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
@@ -48,9 +53,8 @@ protected:
 
 private:
     void emitPicked(const QModelIndex &index);
-    void blankHeaderLabels(int fromCol);
-
-    QStandardItemModel *m_model;
+    class Model;
+    Model *m_model;
 };
 
 } // namespace granary::ui

@@ -1,0 +1,507 @@
+// The pay desk opened through its real ShowMDIForm on both engines: the
+// payable list computed by the database, the proposal of each settlement
+// method, the amount in words, paying (and what is refused), a ticket changed
+// on another PC, the pay-desk picture, the camera and the printed voucher.
+
+#include "MjpegTestServer.h"
+#include "PdfPages.h"
+#include "ScreenFixture.h"
+
+#include "granary/camera/Camera.h"
+#include "granary/camera/CameraPanel.h"
+#include "granary/camera/Jpeg.h"
+#include "granary/db/Dialect.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/platform/IniFile.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include <cups/cups.h>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace granary;
+using namespace granary::test;
+
+namespace {
+
+const QString kNothingSelected = u"请选择你需要付款的记录！"_s;
+const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，请重新选择。"_s;
+const QString kAmountNotANumber = u"“实付款”必须是数字，请重新输入！"_s;
+const QByteArray kUser = "pay";
+const QByteArray kPassword = "desk-5";
+
+const QStringList kHeaders = {u""_s,     u"序号"_s, u"收购单号"_s, u"姓名"_s, u"身份证"_s, u"电话"_s,  u"车辆类别"_s,
+                              u"车牌号"_s, u"品种"_s, u"等级"_s,   u"水分"_s, u"杂质"_s,  u"生霉率"_s, u"出米率"_s,
+                              u"单价"_s,  u"毛重"_s, u"皮重"_s,   u"净重"_s, u"应付金额"_s, u"日期"_s, u"ID"_s};
+
+QString today() { return QDate::currentDate().toString(u"yyyy-MM-dd"_s); }
+
+ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
+QString labelText(QWidget *form, const QString &name) { return component<QLabel>(form, name)->text(); }
+QLineEdit *edit(QWidget *form, const QString &name) { return component<QLineEdit>(form, name); }
+QString picked(QWidget *form) { return edit(form, u"et_sfk"_s)->property("Hint").toString(); }
+
+QStringList gridColumn(QWidget *form, int col)
+{
+    QStringList cells;
+    for (int row = 1; row < grid(form)->rowCount(); ++row)
+        cells << grid(form)->cell(col, row);
+    return cells;
+}
+
+bool pickTicket(QWidget *form, const QString &id)
+{
+    ui::StringGrid *g = grid(form);
+    for (int row = 1; row < g->rowCount(); ++row) {
+        if (g->cell(20, row) == id) {
+            const QRect cell = g->visualRect(g->model()->index(row - 1, 3));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+            return true;
+        }
+    }
+    return false;
+}
+
+double luminanceVariance(const QImage &image)
+{
+    double sum = 0, squares = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            const double v = qGray(image.pixel(x, y));
+            sum += v;
+            squares += v * v;
+            ++n;
+        }
+    }
+    return n ? squares / n - (sum / n) * (sum / n) : 0;
+}
+
+} // namespace
+
+class PaySettleTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScreenFixture> f;
+
+    QWidget *open() { return f->open(u"korb"_s, u"paysettle"_s, u"fm_paysettle"_s); }
+
+    void writePayDeskCamera(const QString &address, const QString &port)
+    {
+        IniFile ini(f->programFolder.settingsFilePath());
+        ini.writeString(u"TDE"_s, u"IP"_s, address);
+        ini.writeString(u"TDE"_s, u"US"_s, QString::fromUtf8(kUser));
+        ini.writeString(u"TDE"_s, u"PW"_s, ProtectIniValue(QString::fromUtf8(kPassword)));
+        ini.writeString(u"TDE"_s, u"DK"_s, port);
+    }
+
+    // A ticket as the weighing screens leave it; its ID.
+    QString insertTicket(const QString &number, const QString &status, const QString &gross, const QString &tare,
+                         const QString &price, const QString &date = today())
+    {
+        f->execute(u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
+                   u"单价,日期,状态,毛重,皮重,净重,应付金额,实付金额) values (?,'王五','13800000000','110101199001011234',"
+                   u"'四轮车','豫A12345','小麦','一等','13','1','2','70',?,?,?,?,?,0,0,0)"_s,
+                   {number, price, date, status, gross, tare});
+        return f->select(u"select max(ID) from b_slinfo"_s).constFirst().constFirst();
+    }
+
+    // A ticket whose payable amount (net weight × price × 2) is the amount.
+    QString insertPayable(const QString &number, const QString &amount)
+    {
+        const bool negative = amount.startsWith(u'-');
+        return insertTicket(number, u"称皮重"_s, negative ? u"0"_s : amount, negative ? amount.mid(1) : u"0"_s,
+                            u"0.5"_s);
+    }
+
+    QStringList ticket(const QString &id)
+    {
+        return f->select(u"select 状态,实付金额 from b_slinfo where ID=?"_s, {id.toInt()}).value(0);
+    }
+    QList<QStringList> records()
+    {
+        return f->select(u"select 付款金额,付款人,付款日期,销账,备注,FKID from b_fkinfo order by ID"_s);
+    }
+    QString dayTable() const { return db::dialect::quoteName(DayPictureTableName()); }
+    bool dayTableExists()
+    {
+        return !f->select(db::dialect::tableExistsSql(f->database.engine()), {DayPictureTableName()}).isEmpty();
+    }
+    QImage payDeskPicture(const QString &id)
+    {
+        db::Query query(&f->connection());
+        RunSql(query, u"select fk from "_s + dayTable() + u" where CZMS='收购' and SJID=?"_s, {id.toInt()}, true);
+        return query.eof() ? QImage() : camera::decodeJpeg(query.bytes(u"fk"_s));
+    }
+    void setSettlementMethod(const QVariant &method)
+    {
+        if (method.isNull())
+            f->execute(u"delete from a_zcxx where 项目='结算方式'"_s);
+        else
+            f->execute(u"update a_zcxx set 内容=? where 项目='结算方式'"_s, {method});
+    }
+    // Pays what the voucher shows, answering the confirmation.
+    void pay(QWidget *form, int answer = ui::kIdYes)
+    {
+        f->dialogs.clear();
+        f->dialogs.answerNext(answer);
+        ScreenFixture::click(form, u"bt_fk"_s);
+    }
+    QStringList voucherTexts(QWidget *form)
+    {
+        QStringList texts;
+        for (const QString &name : {u"l_pz1"_s, u"l_xm"_s, u"l_rq"_s, u"l_dh"_s, u"l_sfz"_s, u"l_pm"_s, u"l_dja"_s,
+                                    u"l_mz"_s, u"l_pz2"_s, u"l_jz"_s, u"l_yfk"_s, u"l_jedx"_s})
+            texts << labelText(form, name);
+        return texts << edit(form, u"et_sfk"_s)->text() << picked(form) << edit(form, u"et_bz"_s)->text();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { camera::setConnectTimeout(500ms); }
+    void init()
+    {
+        f = std::make_unique<ScreenFixture>();
+        // A pay-desk section without an address: the login succeeds and no
+        // camera is contacted, so the panel shows its caption.
+        writePayDeskCamera(QString(), u"0"_s);
+    }
+    void cleanup() { f.reset(); }
+
+    void listsTareWeighedTicketsComputedByTheDatabase()
+    {
+        const QString payable = insertTicket(u"1219-001"_s, u"称皮重"_s, u"1500"_s, u"1006.2"_s, u"1.25"_s);
+        insertTicket(u"1219-002"_s, u"称毛重"_s, u"1500"_s, u"0"_s, u"1.25"_s);
+        insertTicket(u"1219-003"_s, u"付款"_s, u"1500"_s, u"1000"_s, u"1.25"_s);
+        insertTicket(u"1219-004"_s, u"已销账"_s, u"1500"_s, u"1000"_s, u"1.25"_s);
+        const QString older = insertTicket(u"1101-001"_s, u"称皮重"_s, u"800"_s, u"1000"_s, u"1.3"_s, u"2026-11-01"_s);
+
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), u"付款结账"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList());
+        QCOMPARE(grid(form)->colCount(), 21);
+        QStringList headers;
+        for (int col = 0; col < 21; ++col)
+            headers << grid(form)->cell(col, 0);
+        QCOMPARE(headers, kHeaders);
+        QCOMPARE(grid(form)->colWidth(4), 120);
+        QCOMPARE(gridColumn(form, 20), (QStringList{payable, older}));
+        QCOMPARE(gridColumn(form, 1), (QStringList{u"1"_s, u"2"_s}));
+        QCOMPARE(gridColumn(form, 17), (QStringList{u"493.8"_s, u"-200"_s}));
+        QCOMPARE(gridColumn(form, 18), (QStringList{u"1234.5"_s, u"-520"_s}));
+        QCOMPARE(labelText(form, u"l_jbr"_s), u"admin"_s);
+        QVERIFY(component<camera::CameraPanel>(form, u"p_e"_s));
+
+        // A price changed since the weighing is taken up at the refresh.
+        f->execute(u"update b_slinfo set 单价=1.333 where ID=?"_s, {payable.toInt()});
+        QVERIFY(pickTicket(form, payable));
+        ScreenFixture::click(form, u"bt_sx"_s);
+        QCOMPARE(gridColumn(form, 18).value(0), u"1316.47"_s);
+        QCOMPARE(f->select(u"select 净重,应付金额 from b_slinfo where ID=?"_s, {payable.toInt()}).value(0),
+                 (QStringList{u"493.8"_s, u"1316.47"_s}));
+        // The refresh keeps the voucher and the selection.
+        QCOMPARE(picked(form), payable);
+        QCOMPARE(labelText(form, u"l_yfk"_s), u"1234.5"_s);
+        QCOMPARE(edit(form, u"et_sfk"_s)->text(), u"1235"_s);
+    }
+
+    void proposesBySettlementMethod_data()
+    {
+        QTest::addColumn<QVariant>("method");
+        QTest::addColumn<QString>("payable");
+        QTest::addColumn<QString>("proposal");
+        QTest::addColumn<QString>("words");
+        const QVariant drop(u"去尾法"_s), round(u"四舍五入法"_s);
+        QTest::newRow("drop 1234.99") << drop << u"1234.99"_s << u"1234"_s << u"壹仟贰佰叁拾肆元整"_s;
+        QTest::newRow("drop 1234.00") << drop << u"1234"_s << u"1234"_s << u"壹仟贰佰叁拾肆元整"_s;
+        QTest::newRow("drop -35.40") << drop << u"-35.4"_s << u"-36"_s << u"负叁拾陆元整"_s;
+        QTest::newRow("round 1234.50") << round << u"1234.5"_s << u"1235"_s << u"壹仟贰佰叁拾伍元整"_s;
+        QTest::newRow("round 1234.49") << round << u"1234.49"_s << u"1234"_s << u"壹仟贰佰叁拾肆元整"_s;
+        QTest::newRow("round 0.5") << round << u"0.5"_s << u"1"_s << u"壹元整"_s;
+        QTest::newRow("round 2.5") << round << u"2.5"_s << u"3"_s << u"叁元整"_s;
+        QTest::newRow("round -35.40") << round << u"-35.4"_s << u"-35"_s << u"负叁拾伍元整"_s;
+        QTest::newRow("round -35.5") << round << u"-35.5"_s << u"-36"_s << u"负叁拾陆元整"_s;
+        QTest::newRow("empty method") << QVariant(u""_s) << u"1234.5"_s << u"1235"_s << u"壹仟贰佰叁拾伍元整"_s;
+        QTest::newRow("missing method") << QVariant() << u"1234.5"_s << u"1235"_s << u"壹仟贰佰叁拾伍元整"_s;
+        QTest::newRow("drop with a blank") << QVariant(u"去尾法 "_s) << u"1234.5"_s << u"1235"_s
+                                           << u"壹仟贰佰叁拾伍元整"_s;
+    }
+    void proposesBySettlementMethod()
+    {
+        QFETCH(QVariant, method);
+        QFETCH(QString, payable);
+        QFETCH(QString, proposal);
+        QFETCH(QString, words);
+        setSettlementMethod(method);
+        const QString id = insertPayable(u"1219-001"_s, payable);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        QCOMPARE(edit(form, u"et_sfk"_s)->text(), proposal);
+        QCOMPARE(labelText(form, u"l_jedx"_s), words);
+        QCOMPARE(picked(form), id);
+        QCOMPARE(labelText(form, u"l_yfk"_s), payable);
+        QCOMPARE(labelText(form, u"l_pz1"_s), u"1219-001"_s);
+        QCOMPARE(labelText(form, u"l_rq"_s), today());
+        QCOMPARE(f->dialogs.texts(), QStringList());
+    }
+
+    // The words follow every keystroke; only digits go in as typed; an
+    // emptied edit keeps the last words; an amount past the limit keeps them
+    // too and shows the conversion error.
+    void wordsFollowTyping()
+    {
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        QLineEdit *et_sfk = edit(form, u"et_sfk"_s);
+        et_sfk->clear();
+        QStringList seen;
+        for (const char key : {'1', '0', 'x', '-', '.', '0', '0', '1'}) {
+            QTest::keyClick(et_sfk, key);
+            seen << labelText(form, u"l_jedx"_s);
+        }
+        QCOMPARE(et_sfk->text(), u"10001"_s);
+        QCOMPARE(seen, (QStringList{u"壹元整"_s, u"壹拾元整"_s, u"壹拾元整"_s, u"壹拾元整"_s, u"壹拾元整"_s,
+                                    u"壹佰元整"_s, u"壹仟元整"_s, u"壹万零壹元整"_s}));
+        et_sfk->selectAll();
+        QTest::keyClick(et_sfk, Qt::Key_Backspace);
+        QCOMPARE(et_sfk->text(), QString());
+        QCOMPARE(labelText(form, u"l_jedx"_s), u"壹万零壹元整"_s);
+
+        f->dialogs.clear();
+        retype(form, u"et_sfk"_s, u"21474837"_s);
+        QCOMPARE(labelText(form, u"l_jedx"_s), u"贰佰壹拾肆万柒仟肆佰捌拾叁元整"_s);
+        QCOMPARE(f->dialogs.errors(), QStringList{u"'21474837' 不是有效的整数值"_s});
+    }
+
+    void payingNeedsATicketAndAYes()
+    {
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        QWidget *form = open();
+        ScreenFixture::click(form, u"bt_fk"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList{kNothingSelected});
+
+        QVERIFY(pickTicket(form, id));
+        pay(form, ui::kIdNo);
+        QCOMPARE(f->dialogs.texts(), QStringList{u"实付金额为1235元，确定现在付款结账？"_s});
+        QCOMPARE(ticket(id), (QStringList{u"称皮重"_s, u"0"_s}));
+        QVERIFY(records().isEmpty());
+        QVERIFY(!dayTableExists());
+        QCOMPARE(picked(form), id);
+    }
+
+    // On a day without a picture table: the payment creates it.
+    void paymentStoresTicketRecordAndPicture()
+    {
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        const QString other = insertPayable(u"1219-002"_s, u"80"_s);
+        QWidget *form = open();
+        QVERIFY(!dayTableExists());
+        retype(form, u"et_bz"_s, u"现金付清"_s);
+        QVERIFY(pickTicket(form, id));
+        retype(form, u"et_sfk"_s, u"1230"_s);
+        f->saveShot(u"paysettle-picked"_s);
+        pay(form);
+        QCOMPARE(f->dialogs.texts(), QStringList{u"实付金额为1230元，确定现在付款结账？"_s});
+        QCOMPARE(ticket(id), (QStringList{u"付款"_s, u"1230"_s}));
+        QCOMPARE(records(), (QList<QStringList>{{u"1230"_s, u"admin"_s, today(), u"未销账"_s, u"现金付清"_s, id}}));
+        QVERIFY(dayTableExists());
+        const QImage picture = payDeskPicture(id);
+        QCOMPARE(picture.size(), component<QWidget>(form, u"p_e"_s)->size());
+
+        QCOMPARE(gridColumn(form, 20), QStringList{other});
+        QCOMPARE(grid(form)->cell(2, 0), u"收购单号"_s);
+        QCOMPARE(voucherTexts(form), QStringList(15));
+        QCOMPARE(labelText(form, u"l_jbr"_s), u"admin"_s);
+    }
+
+    // A negative amount (tare above gross) is paid as it stands; an empty
+    // one or one that is no number is refused, naming the field.
+    void amountIsCheckedBeforeAnythingIsSent_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("paid");
+        QTest::newRow("negative") << u"-36"_s << true;
+        QTest::newRow("empty") << u""_s << false;
+        QTest::newRow("blank") << u"  "_s << false;
+        QTest::newRow("pasted text") << u"12元"_s << false;
+        QTest::newRow("exponent") << u"1e3"_s << false;
+    }
+    void amountIsCheckedBeforeAnythingIsSent()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, paid);
+        const QString id = insertPayable(u"1219-001"_s, u"-35.4"_s);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        edit(form, u"et_sfk"_s)->setText(amount);
+        pay(form);
+        if (paid) {
+            QCOMPARE(ticket(id), (QStringList{u"付款"_s, amount}));
+            QCOMPARE(records().size(), 1);
+            return;
+        }
+        QCOMPARE(f->dialogs.texts(), QStringList{kAmountNotANumber});
+        QCOMPARE(ticket(id), (QStringList{u"称皮重"_s, u"0"_s}));
+        QVERIFY(records().isEmpty());
+        QCOMPARE(picked(form), id);
+    }
+
+    // A payment whose record cannot be written leaves the ticket unchanged.
+    void paymentIsOneTransaction()
+    {
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        f->execute(u"alter table b_fkinfo rename to b_fkinfo_away"_s);
+        pay(form);
+        f->execute(u"alter table b_fkinfo_away rename to b_fkinfo"_s);
+        QCOMPARE(f->dialogs.errors().size(), 1);
+        QCOMPARE(ticket(id), (QStringList{u"称皮重"_s, u"0"_s}));
+        QVERIFY(records().isEmpty());
+        QCOMPARE(picked(form), id);
+    }
+
+    // Paid, revoked or written off on another PC after this list was read:
+    // nothing is stored, one notice, the list is read again.
+    void ticketChangedOnAnotherPc_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("paid") << u"update b_slinfo set 状态='付款',实付金额=1000 where ID=?;"
+                                 u"insert into b_fkinfo(付款金额,付款人,付款日期,销账,备注,FKID) "
+                                 u"values (1000,'李四','2026-12-19','未销账','',?)"_s;
+        QTest::newRow("paid and written off") << u"update b_slinfo set 状态='已销账' where ID=?"_s;
+        QTest::newRow("tare revoked") << u"update b_slinfo set 状态='称毛重',皮重=0 where ID=?"_s;
+    }
+    void ticketChangedOnAnotherPc()
+    {
+        QFETCH(QString, elsewhere);
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        QVariantList ids;
+        for (int i = 0; i < elsewhere.count(u'?'); ++i)
+            ids << id.toInt();
+        f->execute(elsewhere, ids);
+        const QList<QStringList> before = records();
+        const QStringList ticketBefore = ticket(id);
+
+        pay(form);
+        QCOMPARE(f->dialogs.texts(), (QStringList{u"实付金额为1235元，确定现在付款结账？"_s, kChangedElsewhere}));
+        QCOMPARE(records(), before);
+        QCOMPARE(ticket(id), ticketBefore);
+        QVERIFY(!dayTableExists());
+        QCOMPARE(gridColumn(form, 20), QStringList{QString()});
+        QCOMPARE(picked(form), QString());
+    }
+
+    // The payment is stored even when its picture cannot be: the voucher is
+    // cleared and the failure shown.
+    void failedPictureStillClearsTheVoucher()
+    {
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        f->execute(u"create table "_s + dayTable() + u" (CZMS varchar(10), SJID int)"_s);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        pay(form);
+        QCOMPARE(f->dialogs.errors().size(), 1);
+        QCOMPARE(ticket(id), (QStringList{u"付款"_s, u"1235"_s}));
+        QCOMPARE(records().size(), 1);
+        QCOMPARE(voucherTexts(form), QStringList(15));
+    }
+
+    // The pay-desk camera of section "TDE": live in p_e, its picture stored
+    // at the payment, released when the form closes.
+    void payDeskCameraLiveStoredAndReleased()
+    {
+        MjpegTestServer camera(kUser, kPassword);
+        QVERIFY(camera.port() > 0);
+        writePayDeskCamera(u"http://127.0.0.1:%1/video.mjpg"_s.arg(camera.port()), u"0"_s);
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        QPointer<QWidget> page;
+        QWidget *form = f->open(u"korb"_s, u"paysettle"_s, u"fm_paysettle"_s, &page);
+        QVERIFY(form);
+        auto *p_e = component<camera::CameraPanel>(form, u"p_e"_s);
+        QVERIFY2(QTest::qWaitFor([&] { return p_e->showsVideo(); }, 10000), "the pay desk shows no video");
+        QVERIFY(pickTicket(form, id));
+        retype(form, u"et_bz"_s, u"现金"_s);
+        f->saveShot(u"paysettle-live"_s);
+        pay(form);
+        const QImage picture = payDeskPicture(id);
+        QCOMPARE(picture.size(), p_e->size());
+        QVERIFY(luminanceVariance(picture) > 50);
+
+        ScreenFixture::click(form, u"bt_gb"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), 2000);
+        QVERIFY(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 5000));
+    }
+
+    // "打印" with no print system: one notice, nothing else changes.
+    void printWithoutPrinterGivesTheNotice()
+    {
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        const QStringList before = voucherTexts(form);
+        cupsSetServer("/nonexistent/granary-no-print-system.sock");
+        f->dialogs.clear();
+        ScreenFixture::click(form, u"bt_dy"_s);
+        cupsSetServer(nullptr);
+        QCOMPARE(f->dialogs.texts(), QStringList{u"没有可用的打印机"_s});
+        QCOMPARE(voucherTexts(form), before);
+        QCOMPARE(ticket(id), (QStringList{u"称皮重"_s, u"0"_s}));
+    }
+
+    // "打印" through a real print system: the job holds both copies with
+    // the edited amount and its words, at the configured offset.
+    void printReachesThePrintSystem()
+    {
+        const QString capture = qEnvironmentVariable("GRANARY_TEST_CUPS_CAPTURE");
+        if (capture.isEmpty())
+            QSKIP("no private print system (cupsd could not be started)");
+        IniFile(f->programFolder.settingsFilePath()).writeString(u"PJPY"_s, u"IY"_s, u"10"_s);
+        const QStringList before = QDir(capture).entryList({u"job-*.pdf"_s}, QDir::Files);
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        retype(form, u"et_sfk"_s, u"1200"_s);
+        retype(form, u"et_bz"_s, u"现金"_s);
+        f->dialogs.clear();
+        ScreenFixture::click(form, u"bt_dy"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList());
+
+        QString job;
+        QElapsedTimer clock;
+        clock.start();
+        while (job.isEmpty() && clock.elapsed() < 20000) {
+            for (const QString &name : QDir(capture).entryList({u"job-*.pdf"_s}, QDir::Files))
+                if (!before.contains(name))
+                    job = QDir(capture).filePath(name);
+            QTest::qWait(100);
+        }
+        QVERIFY2(!job.isEmpty(), "the print system wrote no job");
+        const auto pages = pdfWords(job);
+        QCOMPARE(pages.size(), 2);
+        const QStringList copies = {u"客户联"_s, u"存根联"_s};
+        for (int p = 0; p < 2; ++p) {
+            const auto name = findWord(pages[p], copies[p]);
+            QCOMPARE(name.size(), 1);
+            QVERIFY(name[0].top() < 12 && name[0].bottom() > 12);
+            QCOMPARE(findWord(pages[p], u"壹仟贰佰元整"_s).size(), 1);
+            QCOMPARE(findWord(pages[p], u"1200"_s).size(), 1);
+            QCOMPARE(findWord(pages[p], u"经办人：admin"_s).size(), 1);
+            QCOMPARE(findWord(pages[p], u"现金"_s).size(), 1);
+        }
+    }
+};
+
+QTEST_MAIN(PaySettleTest)
+#include "PaySettleTest.moc"
