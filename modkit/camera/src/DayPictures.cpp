@@ -165,10 +165,16 @@ void StoreInRow(db::Query &query, const QByteArray &jpeg, const QString &column,
         const QVariant row = FirstRow(query, table, ticketId, kind);
         if (row.isValid()) {
             RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where ID=?"_s, {jpeg, row});
-        } else {
-            RunSql(query, u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn + u") values (?,?,?)"_s,
-                   {kind, TicketKey(ticketId), jpeg});
+            return;
         }
+        RunSql(query,
+               u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn
+                   + u") values (?,?,?) on conflict do nothing"_s,
+               {kind, TicketKey(ticketId), jpeg});
+        // Another PC added the ticket's row meanwhile: the picture goes there.
+        if (query.numRowsAffected() == 0)
+            RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where SJID=? and CZMS=?"_s,
+                   {jpeg, TicketKey(ticketId), kind});
     });
     query.close();
 }
@@ -188,7 +194,10 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId)
     OnDayTable(query, day, [&] {
         if (FirstRow(query, table, ticketId, kPurchase).isValid())
             return;
-        RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?)"_s, {kPurchase, TicketKey(ticketId)});
+        // Another PC may add the row between the look and the insert; its
+        // row is the ticket's row then.
+        RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?) on conflict do nothing"_s,
+               {kPurchase, TicketKey(ticketId)});
     });
 }
 
