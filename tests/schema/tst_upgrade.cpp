@@ -155,7 +155,7 @@ void tst_Upgrade::dayPictureTablesGetTheirKey()
 void tst_Upgrade::salesNumbersBecomeUnique()
 {
     TestDatabase db(withoutTables());
-    schema::createTablesAtVersion(db.connection(), 3);
+    schema::createTablesAtVersion(db.connection(), 4);
     Query query(&db.connection());
     const bool twice = db.engine() == Engine::PostgreSQL;
     query.execute(u"insert into c_slingo (收购单号, 状态) values ('1219-001', '发号'), ('1219-002', '结算')"_s
@@ -164,7 +164,7 @@ void tst_Upgrade::salesNumbersBecomeUnique()
     const QString all = u"select 收购单号, 状态, ID from c_slingo order by ID"_s;
     const Rows before = rows(db.connection(), all);
 
-    QCOMPARE(schema::upgrade(db.connection()), schema::currentVersion() - 3);
+    QCOMPARE(schema::upgrade(db.connection()), schema::currentVersion() - 4);
     QCOMPARE(indexes(db, u"c_slingo"_s), kSalesIndexes);
     QCOMPARE(rows(db.connection(), all), before);
     query.execute(u"insert into c_slingo (收购单号, 状态) values ('1219-003', '发号')"_s, {}, false);

@@ -57,12 +57,19 @@ constexpr UpgradeStep kSteps[] = {
      u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket ON b_fkinfo (FKID);"
      u"CREATE INDEX IF NOT EXISTS b_fkinfo_open_payer_day ON b_fkinfo (销账, 付款人, 付款日期);"
      u"CREATE INDEX IF NOT EXISTS d_fkinfo_kind_day ON d_fkinfo (标识, 日期)"},
+    // The money reconciliation reads the payments and the transfers of a
+    // range of days, of every kind and state.
+    {4,
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_day ON d_fkinfo (日期)",
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_day ON d_fkinfo (日期)"},
     // A sales ticket number is stored once, also when two PCs submit the
     // same proposed number in the same moment; the sales lists read a day's
     // tickets and the tickets of one status in a range of days. On
     // PostgreSQL, numbers that two PCs stored twice before stay as they are:
     // the key then guards only the tickets issued from now on.
-    {4,
+    {5,
      u"CREATE UNIQUE INDEX IF NOT EXISTS c_slingo_number ON c_slingo (收购单号);"
      u"CREATE INDEX IF NOT EXISTS c_slingo_day ON c_slingo (销售日期);"
      u"CREATE INDEX IF NOT EXISTS c_slingo_state_day ON c_slingo (状态, 销售日期)",

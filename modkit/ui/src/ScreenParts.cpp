@@ -1,9 +1,12 @@
 #include "granary/modkit/ScreenParts.h"
 
+#include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
 
 #include <QCollator>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -168,6 +171,24 @@ void FillListGrid(db::Query &query, ui::StringGrid *grid)
         grid->setRow(1);
 }
 
+void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum)
+{
+    const int rows = grid->rowCount();
+    QStringList sums;
+    for (int col = firstSum; col <= lastSum; ++col) {
+        QStringList cells;
+        for (int row = 1; row < rows; ++row)
+            cells.append(grid->cell(col, row));
+        sums.append(SumTexts(cells).toText());
+    }
+    grid->setRowCount(rows + 1);
+    grid->setCell(1, rows, QStringLiteral("合计"));
+    for (int col = 2; col < grid->colCount(); ++col) {
+        const bool summed = col >= firstSum && col <= lastSum;
+        grid->setCell(col, rows, summed ? sums[col - firstSum] : QString());
+    }
+}
+
 QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString &caption, int left,
                       const QWidget *control, Qt::Alignment vertical)
 {
@@ -184,6 +205,16 @@ QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QStrin
     button->setObjectName(objectName);
     button->resize(width, 25);
     return button;
+}
+
+QDateEdit *DayEdit(QWidget *parent, const QString &objectName, int left, int top, int width, int height)
+{
+    auto *edit = new QDateEdit(QDate::currentDate(), parent);
+    edit->setObjectName(objectName);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setGeometry(left, top, width, height);
+    return edit;
 }
 
 QFrame *BottomPanel(QWidget *form, const QString &objectName, int height)

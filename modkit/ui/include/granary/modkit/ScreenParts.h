@@ -13,6 +13,7 @@
 #include <string_view>
 
 class QComboBox;
+class QDateEdit;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -44,6 +45,13 @@ void FitGridColumns(ui::StringGrid *grid);
 // shown selected.
 void FillListGrid(db::Query &query, ui::StringGrid *grid);
 
+// Adds the TotalsRow of a statistics grid below its rows: "合计" in column
+// 1, in each column from firstSum to lastSum the exact sum of the cells of
+// rows 1 to the last (empty cells skipped) in the 15-significant-digit form,
+// the empty text in the other columns from 2 on; column 0 is not written.
+// A cell that is not a number throws before the row is added.
+void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum);
+
 // A caption from its left edge up to the control it names, level with the
 // control: the skin's font is larger than the one the places were laid out
 // for, so the caption keeps to its control instead of its own top.
@@ -53,6 +61,10 @@ QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString 
 // A button of a screen panel: objectName, caption, width × 25 pixels, placed
 // by the screen.
 QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width);
+
+// A day picker of a statistics screen: the day as "yyyy-mm-dd", a calendar
+// to drop down, today at the start.
+QDateEdit *DayEdit(QWidget *parent, const QString &objectName, int left, int top, int width, int height);
 
 // A panel with a fixed height, for the bottom of a screen.
 QFrame *BottomPanel(QWidget *form, const QString &objectName, int height);
