@@ -8,6 +8,7 @@
 #include "granary/db/Connection.h"
 #include "granary/db/Query.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/IniFile.h"
 #include "granary/schema/Schema.h"
 
@@ -262,7 +263,7 @@ private Q_SLOTS:
             schema::insertSeeds(connection, test::defaultSeedOptions());
             db::Query query(&connection);
             RunSql(query, u"insert into b_slinfo (收购单号, 姓名, 日期, 状态, 毛重) values (?, ?, ?, ?, ?)"_s,
-                   {u"1219-001"_s, u"张三"_s, u"2026-12-19 08:30:00"_s, u"称毛重"_s, u"35120"_s});
+                   {u"1219-001"_s, u"张三"_s, u"2026-12-19 08:30:00"_s, status::kGross, u"35120"_s});
         }
         const QString tickets = u"select 收购单号, 姓名, 日期, 状态, 毛重, ID from b_slinfo"_s;
         const QString version = QString::number(schema::currentVersion());

@@ -1,7 +1,9 @@
 #include "DatabaseTarget.h"
 
+#include "granary/db/Log.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
+#include "granary/platform/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -181,6 +183,9 @@ public:
         try {
             run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(m_staging)));
         } catch (const std::exception &) {
+            // The failure that led here is the one reported; the leftover
+            // copy is only noted.
+            qCWarning(db::lcDb).noquote() << "未能删除临时数据库" << m_staging << "：" << CaughtErrorText();
         }
     }
 
@@ -189,6 +194,7 @@ public:
         try {
             run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(m_database)));
         } catch (const std::exception &) {
+            qCWarning(db::lcDb).noquote() << "未能删除新建的数据库" << m_database << "：" << CaughtErrorText();
         }
     }
 

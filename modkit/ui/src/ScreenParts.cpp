@@ -2,6 +2,9 @@
 
 #include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
 
 #include <QCollator>
 #include <QComboBox>
@@ -205,6 +208,32 @@ QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QStrin
     button->setObjectName(objectName);
     button->resize(width, 25);
     return button;
+}
+
+void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top,
+                           int lastFromRight)
+{
+    int left = panel->width() - lastFromRight - 80 * (int(buttons.size()) - 1);
+    for (QWidget *button : buttons) {
+        button->move(left, top);
+        left += 80;
+    }
+}
+
+void CentreInParent(QWidget *panel)
+{
+    const QWidget *parent = panel->parentWidget();
+    panel->move((parent->width() - panel->width()) / 2, (parent->height() - panel->height()) / 2);
+}
+
+bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
+                         const QString &sql, const QVariantList &values)
+{
+    if (ShowMessageBox(question, ui::kFlagsYesNo) != ui::kIdYes)
+        return false;
+    RunSql(query, sql, values, true);
+    FillListGrid(query, grid);
+    return true;
 }
 
 QDateEdit *DayEdit(QWidget *parent, const QString &objectName, int left, int top, int width, int height)

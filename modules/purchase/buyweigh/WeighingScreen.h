@@ -15,11 +15,11 @@ namespace granary::purchase {
 struct WeighingTexts {
     const char *module;         // the build's module name
     WeighingFrame frame;
-    QStringView statusListed;   // the tickets waiting for this weighing
+    const QString *statusListed; // the tickets waiting for this weighing
     QStringView listFields;     // the select list of the ticket list
     QStringView submitCaption;  // bt_tj
     QStringView weightColumn;   // the ticket column the weight goes into
-    QStringView statusWritten;  // the status after this weighing
+    const QString *statusWritten; // the status after this weighing
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
     QStringView noTicketPicked; // the notice of a submit without a pick
 };

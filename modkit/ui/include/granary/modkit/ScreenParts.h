@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariantList>
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -61,6 +63,22 @@ QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString 
 // A button of a screen panel: objectName, caption, width × 25 pixels, placed
 // by the screen.
 QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width);
+
+// Keeps buttons in a row at top, the last one lastFromRight pixels left of
+// the panel's right edge and each 80 pixels left of the next: the body of a
+// panel's resize handler.
+void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top,
+                           int lastFromRight = 140);
+
+// Keeps panel in the middle of the widget it lies on: the body of a form's
+// resize handler whose inputs sit on one centred panel.
+void CentreInParent(QWidget *panel);
+
+// The delete or take-back step of a list screen: asks question with Yes and
+// No and, on Yes, runs sql (the change followed by the list's select) with
+// values and shows the list read again in grid. Returns whether it ran.
+bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
+                         const QString &sql, const QVariantList &values);
 
 // A day picker of a statistics screen: the day as "yyyy-mm-dd", a calendar
 // to drop down, today at the start.
