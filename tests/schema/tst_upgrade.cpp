@@ -213,6 +213,7 @@ void tst_Upgrade::dayPictureTablesGetTheirTicketKey()
     // The table without the key keeps taking pictures.
     query.execute(u"insert into \"20261219\" (CZMS, SJID) values ('收购', 9) on conflict do nothing"_s, {}, false);
     QCOMPARE(rows(db.connection(), u"select count(*) from \"20261219\""_s), Rows{{u"4"_s}});
+}
 
 // An older database gains the key on the sales ticket number. On
 // PostgreSQL, where two PCs could store one number twice before, the
