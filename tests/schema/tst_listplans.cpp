@@ -167,6 +167,27 @@ void tst_ListPlans::listSearchesTheTable_data()
         << u"select 收款人 from d_fkinfo where 日期 between ? and ?"_s
         << QStringList{u"2026-12-01 00:00:00"_s, u"2026-12-31 23:59:59"_s} << QStringList{u"d_fkinfo"_s}
         << u"日期"_s;
+
+    const QString salesList =
+        u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价,销售日期,ID from c_slingo"_s;
+    const QStringList day = {u"2026-12-19 00:00:00"_s, u"2026-12-19 23:59:59"_s};
+    const QStringList sales = {u"c_slingo"_s};
+    QTest::newRow("sales day list")
+        << u"select 收购单号,状态 from c_slingo where 销售日期 between ? and ? order by ID"_s << day << sales
+        << QString();
+    QTest::newRow("sales number check") << u"select ID from c_slingo where 收购单号=?"_s
+                                        << QStringList{u"1219-001"_s} << sales << u"收购单号"_s;
+    QTest::newRow("sales weighing list")
+        << u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,ID from c_slingo "
+           u"where (销售日期 between ? and ? and 状态=?) or (销售日期 between ? and ? and 状态=?) order by ID"_s
+        << (QStringList(day) << u"发号"_s << day << u"称皮重"_s) << sales << QString();
+    QTest::newRow("sales entry list") << salesList + u" where 状态='结算' order by 客户名称,车辆牌号,ID"_s
+                                      << QStringList{} << sales << u"状态"_s;
+    QTest::newRow("sales customers of a day")
+        << u"select distinct 客户名称 from c_slingo where 销售日期 between ? and ?"_s << day << sales << QString();
+    QTest::newRow("sales statistics")
+        << salesList + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s << day << sales
+        << u"状态"_s;
 }
 
 void tst_ListPlans::listSearchesTheTable()

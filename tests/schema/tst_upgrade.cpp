@@ -6,6 +6,7 @@
 
 #include "granary/db/Dialect.h"
 #include "granary/db/Query.h"
+#include "granary/platform/Error.h"
 #include "granary/schema/Schema.h"
 
 #include <QTest>
@@ -67,6 +68,7 @@ void createOldDayPictureTable(TestDatabase &db, const QString &day)
 }
 
 const QStringList kPurchaseIndexes = {u"b_slinfo_day"_s, u"b_slinfo_state_day"_s};
+const QStringList kSalesIndexes = {u"c_slingo_day"_s, u"c_slingo_number"_s, u"c_slingo_state_day"_s};
 
 } // namespace
 
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void upgradeRunsEachStepOnce();
     void stepAlreadyDoneElsewhereRunsAgain();
     void dayPictureTablesGetTheirKey();
+    void salesNumbersBecomeUnique();
     void dayPictureTablesGetTheirTicketKey();
 };
 
@@ -88,6 +91,7 @@ void tst_Upgrade::newDatabaseIsCurrent()
     QVERIFY(schema::currentVersion() >= 1);
     QCOMPARE(schema::databaseVersion(db.connection()), schema::currentVersion());
     QCOMPARE(indexes(db, u"b_slinfo"_s), kPurchaseIndexes);
+    QCOMPARE(indexes(db, u"c_slingo"_s), kSalesIndexes);
     QCOMPARE(schema::upgrade(db.connection()), 0);
 }
 
@@ -211,5 +215,44 @@ void tst_Upgrade::dayPictureTablesGetTheirTicketKey()
     QCOMPARE(rows(db.connection(), u"select count(*) from \"20261219\""_s), Rows{{u"4"_s}});
 }
 
+// An older database gains the key on the sales ticket number. On
+// PostgreSQL, where two PCs could store one number twice before, the
+// numbers already stored twice stay and the upgrade goes on; a number
+// issued from then on is stored once.
+void tst_Upgrade::salesNumbersBecomeUnique()
+{
+    TestDatabase db(withoutTables());
+    schema::createTablesAtVersion(db.connection(), 5);
+    Query query(&db.connection());
+    const bool twice = db.engine() == Engine::PostgreSQL;
+    query.execute(u"insert into c_slingo (收购单号, 状态) values ('1219-001', '发号'), ('1219-002', '结算')"_s
+                      + (twice ? u", ('1219-001', '统计')"_s : QString()),
+                  {}, false);
+    const QString all = u"select 收购单号, 状态, ID from c_slingo order by ID"_s;
+    const Rows before = rows(db.connection(), all);
+
+    QCOMPARE(schema::upgrade(db.connection()), schema::currentVersion() - 5);
+    QCOMPARE(indexes(db, u"c_slingo"_s), kSalesIndexes);
+    QCOMPARE(rows(db.connection(), all), before);
+    query.execute(u"insert into c_slingo (收购单号, 状态) values ('1219-003', '发号')"_s, {}, false);
+    // Where the numbers were unique the key guards them all; with numbers
+    // stored twice, the tickets issued after the upgrade (the screen itself
+    // refuses any number it finds).
+    QStringList guarded = {u"1219-003"_s};
+    if (!twice)
+        guarded << u"1219-001"_s << u"1219-002"_s;
+    for (const QString &number : guarded) {
+        bool refused = false;
+        try {
+            query.execute(u"insert into c_slingo (收购单号, 状态) values (?, '发号')"_s, {number}, false);
+        } catch (const granary::DbError &) {
+            refused = true;
+        }
+        QVERIFY2(refused, qPrintable(number));
+    }
+    QCOMPARE(rows(db.connection(), all).size(), before.size() + 1);
+}
+
 QTEST_GUILESS_MAIN(tst_Upgrade)
 #include "tst_upgrade.moc"
+

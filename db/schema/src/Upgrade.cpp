@@ -136,6 +136,23 @@ constexpr UpgradeStep kSteps[] = {
     // Day picture tables made before the (CZMS, SJID) key: one row per kind
     // and ticket when two PCs store one ticket's pictures at once.
     {5, u"", u"", pictureKeyBatch},
+    // A sales ticket number is stored once, also when two PCs submit the
+    // same proposed number in the same moment; the sales lists read a day's
+    // tickets and the tickets of one status in a range of days. On
+    // PostgreSQL, numbers that two PCs stored twice before stay as they are:
+    // the key then guards only the tickets issued from now on.
+    {6,
+     u"CREATE UNIQUE INDEX IF NOT EXISTS c_slingo_number ON c_slingo (收购单号);"
+     u"CREATE INDEX IF NOT EXISTS c_slingo_day ON c_slingo (销售日期);"
+     u"CREATE INDEX IF NOT EXISTS c_slingo_state_day ON c_slingo (状态, 销售日期)",
+     u"DO $$ BEGIN"
+     u" CREATE UNIQUE INDEX IF NOT EXISTS c_slingo_number ON c_slingo (收购单号);"
+     u" EXCEPTION WHEN unique_violation THEN"
+     u"  EXECUTE format('CREATE UNIQUE INDEX c_slingo_number ON c_slingo (收购单号) WHERE ID > %s',"
+     u"   (SELECT max(ID) FROM c_slingo));"
+     u" END $$;"
+     u"CREATE INDEX IF NOT EXISTS c_slingo_day ON c_slingo (销售日期);"
+     u"CREATE INDEX IF NOT EXISTS c_slingo_state_day ON c_slingo (状态, 销售日期)"},
 };
 
 constexpr int kVersionCount = int(std::size(kSteps));

@@ -3,11 +3,9 @@
 #include "granary/camera/CameraPanel.h"
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
-#include "granary/modkit/Log.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
-#include "granary/platform/Log.h"
 
 #include <QMutex>
 #include <QSet>
@@ -20,6 +18,7 @@ namespace granary {
 
 namespace {
 
+const QString &kPurchase = pictureKind::kPurchase;
 constexpr int kJpegQuality = 60;
 
 // The column name goes into the statement's text, so only the table's own
@@ -94,7 +93,6 @@ void CheckTable(db::Query &query, const QString &day)
             // Two PCs opening their first weighing screen of the day at once.
             if (!db::dialect::isTableExistsError(error.text()))
                 throw;
-            qCInfo(lcKit).noquote() << "当日图片表" << day << "已由另一台电脑建立";
         }
     }
     seenDayTables().insert(*query.connection(), day);
@@ -116,14 +114,12 @@ void OnDayTable(db::Query &query, const QString &day, Work work)
         // Remembered, but perhaps gone since: when the catalogue says so,
         // the table is made again and the work repeated; any other failure
         // stands.
-        const QString reason = CaughtErrorText();
         seenDayTables().remove(*query.connection(), day);
         RunSql(query, db::dialect::dayPictureTableExistsSql(EngineOf(query)), {day}, true);
         if (!query.eof()) {
             seenDayTables().insert(*query.connection(), day);
             throw;
         }
-        qCWarning(lcKit).noquote() << "当日图片表" << day << "已不存在，重新建立后再做一次：" << reason;
         CheckTable(query, day);
         work();
     }
@@ -139,13 +135,48 @@ QVariant TicketKey(const QString &ticketId)
     return db::keyParam(ticketId);
 }
 
-// The ID of the ticket's first purchase row in the day's table; empty when
-// it has none.
-QVariant FirstPurchaseRow(db::Query &query, const QString &table, const QString &ticketId)
+// The ID of the ticket's first row of that kind in the day's table; empty
+// when it has none.
+QVariant FirstRow(db::Query &query, const QString &table, const QString &ticketId, const QString &kind)
 {
     RunSql(query, u"select ID from "_s + table + u" where SJID=? and CZMS=? order by ID"_s,
-           {TicketKey(ticketId), pictureKind::kPurchase}, true);
+           {TicketKey(ticketId), kind}, true);
     return query.eof() ? QVariant() : query.value(0);
+}
+
+QByteArray PanelJpeg(camera::CameraPanel *panel, const QString &column)
+{
+    PictureColumn(column); // refused before anything is taken
+    if (!panel)
+        throw Error(u"没有摄像头画面可以截取"_s);
+    return camera::encodeJpeg(panel->currentPicture(), kJpegQuality);
+}
+
+// The picture into the column of the ticket's row of that kind in the table
+// of the day of the call (which need not be the day the screen opened); the
+// row is appended when the ticket has none there.
+void StoreInRow(db::Query &query, const QByteArray &jpeg, const QString &column, const QString &ticketId,
+                const QString &kind)
+{
+    const QString pictureColumn = PictureColumn(column);
+    const QString day = DayPictureTableName();
+    const QString table = db::dialect::quoteName(day);
+    OnDayTable(query, day, [&] {
+        const QVariant row = FirstRow(query, table, ticketId, kind);
+        if (row.isValid()) {
+            RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where ID=?"_s, {jpeg, row});
+            return;
+        }
+        RunSql(query,
+               u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn
+                   + u") values (?,?,?) on conflict do nothing"_s,
+               {kind, TicketKey(ticketId), jpeg});
+        // Another PC added the ticket's row meanwhile: the picture goes there.
+        if (query.numRowsAffected() == 0)
+            RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where SJID=? and CZMS=?"_s,
+                   {jpeg, TicketKey(ticketId), kind});
+    });
+    query.close();
 }
 
 } // namespace
@@ -161,46 +192,30 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId)
     const QString day = DayPictureTableName();
     const QString table = db::dialect::quoteName(day);
     OnDayTable(query, day, [&] {
-        if (FirstPurchaseRow(query, table, ticketId).isValid())
+        if (FirstRow(query, table, ticketId, kPurchase).isValid())
             return;
         // Another PC may add the row between the look and the insert; its
         // row is the ticket's row then.
         RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?) on conflict do nothing"_s,
-               {pictureKind::kPurchase, TicketKey(ticketId)});
+               {kPurchase, TicketKey(ticketId)});
     });
 }
 
 void CaptureSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
                      const QString &ticketId)
 {
-    PictureColumn(column); // refused before anything is taken
-    if (!panel)
-        throw Error(u"没有摄像头画面可以截取"_s);
-    StorePicture(query, camera::encodeJpeg(panel->currentPicture(), kJpegQuality), column, ticketId);
+    StorePicture(query, PanelJpeg(panel, column), column, ticketId);
 }
 
 void StorePicture(db::Query &query, const QByteArray &jpeg, const QString &column, const QString &ticketId)
 {
-    const QString pictureColumn = PictureColumn(column);
-    // The day of capture, which need not be the day the screen opened.
-    const QString day = DayPictureTableName();
-    const QString table = db::dialect::quoteName(day);
-    OnDayTable(query, day, [&] {
-        const QVariant row = FirstPurchaseRow(query, table, ticketId);
-        if (row.isValid()) {
-            RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where ID=?"_s, {jpeg, row});
-            return;
-        }
-        RunSql(query,
-               u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn
-                   + u") values (?,?,?) on conflict do nothing"_s,
-               {pictureKind::kPurchase, TicketKey(ticketId), jpeg});
-        // Another PC added the ticket's row meanwhile: the picture goes there.
-        if (query.numRowsAffected() == 0)
-            RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where SJID=? and CZMS=?"_s,
-                   {jpeg, TicketKey(ticketId), pictureKind::kPurchase});
-    });
-    query.close();
+    StoreInRow(query, jpeg, column, ticketId, kPurchase);
+}
+
+void CaptureSalesSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
+                          const QString &ticketId)
+{
+    StoreInRow(query, PanelJpeg(panel, column), column, ticketId, pictureKind::kSales);
 }
 
 } // namespace granary

@@ -6,6 +6,8 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
+#include <QCollator>
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QEvent>
@@ -270,6 +272,23 @@ void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget 
     topRight->setGeometry(w + 10, 5, w, h);
     bottomLeft->setGeometry(5, h + 10, w, h);
     bottomRight->setGeometry(w + 10, h + 10, w, h);
+}
+
+void SetSortedItems(QComboBox *combo, QStringList items)
+{
+    // Sorted the way a Chinese desk sorts words: by pronunciation, letters
+    // without regard to case.
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items.begin(), items.end(),
+                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(items);
+    // Adding items to an empty box would choose the first one.
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
 }
 
 } // namespace granary

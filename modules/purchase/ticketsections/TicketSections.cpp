@@ -1,16 +1,14 @@
 #include "TicketSections.h"
 
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -177,23 +175,6 @@ QVariantList TicketValues(const TicketFields &f)
             trimmed(f.et_cph->text()),   trimmed(f.cb_pz->currentText()), trimmed(f.cb_dj->currentText()),
             trimmed(f.et_sf->text()),    trimmed(f.et_zz->text()),   trimmed(f.et_sml->text()),
             trimmed(f.et_cml->text()),   trimmed(f.et_dj->text())};
-}
-
-void SetSortedItems(QComboBox *combo, QStringList items)
-{
-    // Sorted the way a Chinese desk sorts words: by pronunciation, letters
-    // without regard to case.
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(items.begin(), items.end(),
-                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-
-    const QString text = combo->currentText();
-    combo->clear();
-    combo->addItems(items);
-    // Adding items to an empty box would choose the first one.
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
 }
 
 } // namespace granary::purchase

@@ -67,8 +67,4 @@ void FillTicketCombos(const TicketFields &fields, db::Query &query);
 // 出米率, 单价; the identity number's "x" as "X".
 QVariantList TicketValues(const TicketFields &fields);
 
-// Replaces the items of an editable combo box, sorted, without touching
-// its text.
-void SetSortedItems(QComboBox *combo, QStringList items);
-
 } // namespace granary::purchase

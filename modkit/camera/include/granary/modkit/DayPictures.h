@@ -10,8 +10,8 @@ class CameraPanel;
 }
 
 // The day picture tables: one table per calendar day, named "yyyymmdd",
-// holding one row per ticket and occasion kind ("收购" for purchase
-// tickets) with a JPEG column per camera and occasion (m1..m4, p1..p4, fk).
+// holding one row per ticket and kind ("收购" for purchase tickets, "销售"
+// for sales tickets) with a JPEG column per camera and occasion (m1..m4, p1..p4, fk).
 // Their names come from DayPictureTableName (Subsoft.h).
 namespace granary {
 
@@ -28,6 +28,11 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId);
 // missing. Throws on a column that is not a picture column.
 void CaptureSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
                      const QString &ticketId);
+
+// The same for a sales ticket: its row of the kind "销售", which the gross
+// and the tare weighing of one day share.
+void CaptureSalesSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
+                          const QString &ticketId);
 
 // The store of a capture: the JPEG file into the column of the ticket's
 // purchase row of the day of the call.

@@ -4,6 +4,7 @@
 #include "granary/ui/StringGrid.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariantList>
 
@@ -13,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+class QComboBox;
 class QDateEdit;
 class QFrame;
 class QLabel;
@@ -96,6 +98,10 @@ void OnResize(QWidget *watched, std::function<void()> handler);
 // apart and from its edges.
 void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget *bottomLeft,
                     QWidget *bottomRight);
+
+// Replaces the items of an editable combo box, sorted, without touching
+// its text.
+void SetSortedItems(QComboBox *combo, QStringList items);
 
 // The row of a build table (rows with a `module` name) that belongs to the
 // module being compiled, for the screens that are built once per module:

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "../common/SalesParts.h"
+
+#include "granary/modkit/ModuleForm.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace granary::sales {
+
+// Completes the settled sales tickets with the weights the customer reports
+// and the price; the database computes the net weight and the total, and
+// the ticket is tallied.
+class Tfm_saledataentry : public ModuleForm, public SalesEditFields {
+    Q_OBJECT
+public:
+    Tfm_saledataentry();
+
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
+    void gClick();
+    void bt_xzClick();
+    void bt_sxClick();
+    void bt_gbClick();
+
+    QLabel *bsSkinLabel1;
+    ui::StringGrid *g;
+    QFrame *p_a;
+    QPushButton *bt_sx;
+    QPushButton *bt_gb;
+};
+
+} // namespace granary::sales

@@ -1,0 +1,194 @@
+#include "SaleWeighing.h"
+
+#include "../common/SalesParts.h"
+
+#include "granary/camera/CameraPanel.h"
+#include "granary/modkit/DayPictures.h"
+#include "granary/modkit/FillGrid.h"
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleEntry.h"
+#include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/NumberFields.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
+#include "granary/ui/Dialogs.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace granary::sales {
+
+namespace {
+
+constexpr GridColumn kColumns[] = {
+    {u"", 5},          {u"序号", 70},     {u"收购单号", 100}, {u"客户名称", 100}, {u"车辆牌号", 100},
+    {u"品名", 100},    {u"本地毛重", 100}, {u"本地皮重", 100}, {u"ID", 60},
+};
+
+constexpr SaleWeighingTexts kBuilds[] = {
+    {"saleweighgross",
+     {u"fm_saleweighgross", u"过磅称重", u"销售称重单号", kColumns, true, 628, 313},
+     u"提交毛重", u"称皮重", u"本地毛重", u"称毛重", u"请选择你要称量毛重的收购单号！",
+     {u"m1", u"m2", u"m3", u"m4"}},
+    {"saleweightare",
+     {u"fm_saleweightare", u"过磅称重", u"销售称重单号", kColumns, true, 628, 313},
+     u"提交皮重", u"称毛重", u"本地皮重", u"称皮重", u"请选择你要称量皮重的收购单号！",
+     {u"p1", u"p2", u"p3", u"p4"}},
+};
+
+constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
+static_assert(kThisBuild >= 0, "this module name has no row in the sales weighing screen's table");
+
+// Customer, plate and variety stand where the sales grid has them.
+constexpr int kIdColumn = 8;
+
+const QString kListSql =
+    u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,ID from c_slingo "
+    u"where (销售日期 between ? and ? and 状态=?) or (销售日期 between ? and ? and 状态=?) order by ID"_s;
+
+// Module-level, as a camera SDK keeps its handles: the next opening of the
+// screen logs in again over them.
+std::array<camera::CameraHandle, 4> cameraSlots;
+
+QLineEdit *TicketField(QWidget *panel, const QString &objectName, int left, int top)
+{
+    auto *edit = new QLineEdit(panel);
+    edit->setObjectName(objectName);
+    edit->setGeometry(left, top, 105, 23);
+    edit->setFont(DesignFont(u"Arial"_s, 15));
+    QPalette black = edit->palette();
+    black.setColor(QPalette::Text, Qt::black);
+    edit->setPalette(black);
+    return edit;
+}
+
+} // namespace
+
+// Each build's form class, under the name its screen is known by.
+template <int Build>
+class SaleWeighingScreenOf final : public SaleWeighingScreen {
+public:
+    SaleWeighingScreenOf() : SaleWeighingScreen(kBuilds[Build]) {}
+};
+
+using Tfm_saleweighgross = SaleWeighingScreenOf<0>;
+using Tfm_saleweightare = SaleWeighingScreenOf<1>;
+using ThisBuildForm = SaleWeighingScreenOf<kThisBuild>;
+
+SaleWeighingScreen::SaleWeighingScreen(const SaleWeighingTexts &texts)
+    : WeighingForm(texts.frame, cameraSlots), m_texts(texts)
+{
+    lb_xm = Caption(u"lb_xm"_s, u"销售客户："_s, 10, 181);
+    et_xm = TicketField(bsSkinPanel2, u"et_xm"_s, 88, 176);
+    et_xm->setProperty("Hint", QString());
+    lb_cp = Caption(u"lb_cp"_s, u"车辆牌号："_s, 210, 181);
+    et_cp = TicketField(bsSkinPanel2, u"et_cp"_s, 288, 176);
+    lb_pm = Caption(u"lb_pm"_s, u"销售品名："_s, 410, 181);
+    et_pm = TicketField(bsSkinPanel2, u"et_pm"_s, 488, 176);
+    for (QLineEdit *edit : {et_xm, et_cp, et_pm})
+        edit->setReadOnly(true);
+
+    lb_clzl = Caption(u"lb_clzl"_s, u"称量重量："_s, 10, 241);
+    et_clzl->setGeometry(88, 238, 105, 23);
+    et_clzl->setFont(et_xm->font());
+    et_clzl->setPalette(et_xm->palette());
+    bsSkinButton1 = PanelButton2(u"bsSkinButton1"_s, u"刷新"_s, 211, 231, 80);
+    bt_cz->setGeometry(306, 231, 80, 35);
+    bt_tj = PanelButton2(u"bt_tj"_s, texts.submitCaption.toString(), 398, 231, 100);
+    bt_qx->setGeometry(512, 231, 80, 35);
+    const std::array<QWidget *, 8> tabOrder = {et_xm, et_cp, et_pm, et_clzl, bsSkinButton1, bt_cz, bt_tj, bt_qx};
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    connectGuarded(bsSkinButton1, &QPushButton::clicked, this, &SaleWeighingScreen::bsSkinButton1Click);
+    connectGuarded(bt_tj, &QPushButton::clicked, this, &SaleWeighingScreen::bt_tjClick);
+    connectGuarded(g1, &ui::StringGrid::cellClicked, this, &SaleWeighingScreen::g1Click);
+}
+
+void SaleWeighingScreen::LoadOpeningData(int operatorId)
+{
+    ReadPermissionText(operatorId);
+    ReadList();
+    EnsureDayPictureTable(pQuery);
+}
+
+void SaleWeighingScreen::ReadList(const QString &statementBefore, const QVariantList &valuesBefore)
+{
+    // Tickets sold today, from the clock at each reading.
+    const QVariantList today = DayRange(IssueDateText());
+    QVariantList values = valuesBefore;
+    values << today << status::kIssued << today << m_texts.secondListed.toString();
+    RunSql(pQuery, statementBefore.isEmpty() ? kListSql : statementBefore + u';' + kListSql, values, true);
+    FillGrid(pQuery, g1, false);
+}
+
+void SaleWeighingScreen::g1Click()
+{
+    const int row = g1->row();
+    et_xm->setText(g1->cell(kCustomerColumn, row));
+    et_xm->setProperty("Hint", g1->cell(kIdColumn, row));
+    et_cp->setText(g1->cell(kPlateColumn, row));
+    et_pm->setText(g1->cell(kVarietyColumn, row));
+}
+
+void SaleWeighingScreen::bt_tjClick()
+{
+    const QString weight = TrimControl(et_clzl->text());
+    const QString key = et_xm->property("Hint").toString();
+    if (key.isEmpty()) {
+        ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
+        return;
+    }
+    if (!CheckNumberFields({{weight, u"称量重量"_s}}))
+        return;
+
+    // The status is decided by the database in the one statement that
+    // writes the weight: an issued ticket gets this build's first-weighing
+    // status, one that the other weighing has had is settled. A ticket
+    // already weighed here, settled, tallied or gone is left as it is, so
+    // two PCs weighing at once or a stale list cannot mix up the weighings.
+    const QString update = u"update c_slingo set "_s + m_texts.weightColumn.toString()
+                           + u"=?,状态=case when 状态=? then ? else ? end where ID=? and (状态=? or 状态=?)"_s;
+    ReadList(update, {NumberParam(weight), status::kIssued, m_texts.firstStatus.toString(), status::kSettled,
+                      db::keyParam(key), status::kIssued, m_texts.secondListed.toString()});
+    if (pQuery.numRowsAffected() == 0) {
+        ClearPick();
+        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+        return;
+    }
+
+    const std::array<camera::CameraPanel *, 4> panels = CameraPanels();
+    for (size_t i = 0; i < panels.size(); ++i)
+        CaptureSalesSnapshot(pQuery, panels[i], m_texts.pictureColumns[i].toString(), key);
+
+    et_clzl->clear();
+    ClearPick();
+}
+
+void SaleWeighingScreen::bsSkinButton1Click()
+{
+    // The weight already copied or typed stays for the submit.
+    ReadList();
+    ClearPick();
+}
+
+// A row shown selected reads as the picked ticket; with the pick gone, none is.
+void SaleWeighingScreen::ClearPick()
+{
+    for (QLineEdit *edit : {et_xm, et_cp, et_pm})
+        edit->clear();
+    et_xm->setProperty("Hint", QString());
+    g1->setRow(-1);
+}
+
+} // namespace granary::sales
+
+// The form variable; nothing reads it.
+GRANARY_MODULE_EXPORT granary::sales::ThisBuildForm *fm_saleweigh __asm__(GRANARY_FORM_VARIABLE);
+granary::sales::ThisBuildForm *fm_saleweigh = nullptr;
+
+GRANARY_MODULE_ENTRY(granary::sales::ThisBuildForm)

@@ -1,0 +1,292 @@
+#include "SalesFixture.h"
+
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/NumberFields.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+using namespace granary;
+using namespace granary::test;
+
+namespace {
+
+const QStringList kSetUpHeaders = {u""_s,        u"序号"_s,     u"收购单号"_s, u"客户名称"_s, u"车辆牌号"_s,
+                                   u"品名"_s,    u"本地毛重"_s, u"本地皮重"_s, u"客户毛重"_s, u"客户皮重"_s,
+                                   u"客户净重"_s, u"单价"_s,     u"总价"_s,     u"销售日期"_s, u"ID "_s};
+const QStringList kEdits = {u"et_cph"_s,  u"et_cc"_s,   u"et_bdmz"_s, u"et_bdpz"_s,
+                            u"et_khmc"_s, u"et_khmz"_s, u"et_khpz"_s, u"et_xsdj"_s};
+const QString kTicketSql =
+    u"select 状态,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价 from c_slingo where ID=?"_s;
+
+QStringList editTexts(QWidget *form)
+{
+    QStringList texts;
+    for (const QString &name : kEdits)
+        texts << component<QLineEdit>(form, name)->text();
+    return texts;
+}
+
+} // namespace
+
+class SalesDataTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScreenFixture> f;
+
+    QWidget *openEntry() { return f->open(u"xsgl"_s, u"saledataentry"_s, u"fm_saledataentry"_s); }
+    QWidget *openEdit() { return f->open(u"xsgl"_s, u"saledataedit"_s, u"fm_saledataedit"_s); }
+    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
+
+    QString ticket(const QString &number, const QString &customer, const QString &plate, const QString &status,
+                   const QString &saleTime = SaleTime())
+    {
+        return InsertSalesTicket(*f, {number, customer, plate, status, saleTime, u"30100"_s, u"10050"_s});
+    }
+
+    static void typeWeights(QWidget *form, const QString &gross, const QString &tare, const QString &price)
+    {
+        QVERIFY(retype(form, u"et_khmz"_s, gross));
+        QVERIFY(retype(form, u"et_khpz"_s, tare));
+        QVERIFY(retype(form, u"et_xsdj"_s, price));
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<ScreenFixture>(); }
+    void cleanup() { f.reset(); }
+
+    // --- data entry ---------------------------------------------------------
+
+    void entryListsSettledTicketsByCustomerPlateAndKey()
+    {
+        const QString b2 = ticket(u"S1"_s, u"乙"_s, u"苏B"_s, u"结算"_s);
+        const QString a = ticket(u"S2"_s, u"甲"_s, u"苏C"_s, u"结算"_s, SaleTime(-30));
+        const QString b1 = ticket(u"S3"_s, u"乙"_s, u"苏A"_s, u"结算"_s);
+        const QString b3 = ticket(u"S4"_s, u"乙"_s, u"苏B"_s, u"结算"_s);
+        for (const QString &status : {u"发号"_s, u"称毛重"_s, u"称皮重"_s, u"统计"_s})
+            ticket(status, u"甲"_s, u"苏A"_s, status);
+
+        QWidget *form = openEntry();
+        QVERIFY(form);
+        QCOMPARE(component<QWidget>(form, u"bsSkinLabel1"_s)->property("text").toString(), u"待录入数据列表"_s);
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(gridRow(g, 0), kSetUpHeaders);
+        // Of any day; by customer name, then plate, then key.
+        QCOMPARE(gridColumn(g, 14), (QStringList{b1, b2, b3, a}));
+        QCOMPARE(gridRow(g, 4), (QStringList{QString(), u"4"_s, u"S2"_s, u"甲"_s, u"苏C"_s, u"小麦"_s, u"30100"_s,
+                                             u"10050"_s, {}, {}, {}, {}, {}, SaleTime(-30), a}));
+        for (const QString &name : kEdits) {
+            auto *edit = component<QLineEdit>(form, name);
+            const QStringList editable = {u"et_khmz"_s, u"et_khpz"_s, u"et_xsdj"_s};
+            QCOMPARE(edit->isReadOnly(), !editable.contains(name));
+        }
+        pickRow(g, 2);
+        f->saveShot(u"saledataentry"_s);
+    }
+
+    void entrySaveTalliesTheTicket()
+    {
+        const QString other = ticket(u"S1"_s, u"乙"_s, u"苏B"_s, u"结算"_s);
+        const QString key = ticket(u"S2"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
+        QWidget *form = openEntry();
+        QVERIFY(form);
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(gridColumn(g, 14), (QStringList{other, key})); // 乙 before 甲
+        pickRow(g, 2);
+        QCOMPARE(editTexts(form), (QStringList{u"苏A"_s, u"小麦"_s, u"30100"_s, u"10050"_s, u"甲"_s, {}, {}, {}}));
+        typeWeights(form, u"30000"_s, u"10000"_s, u"1.2"_s);
+        ScreenFixture::click(form, u"bt_xz"_s);
+
+        QCOMPARE(f->dialogs.messages().size(), 0);
+        QCOMPARE(f->select(kTicketSql, {key}),
+                 (QList<QStringList>{{u"统计"_s, u"30100"_s, u"10050"_s, u"30000"_s, u"10000"_s, u"20000"_s,
+                                      u"1.2"_s, u"48000"_s}}));
+        // The saved ticket has left the list; the header row now carries the
+        // list's own column names.
+        QCOMPARE(gridColumn(g, 14), QStringList{other});
+        QCOMPARE(gridRow(g, 0).mid(1, 3), (QStringList{u"序号"_s, u"收购单号"_s, u"客户名称"_s}));
+        QCOMPARE(g->cell(14, 0), u"ID"_s);
+        QCOMPARE(editTexts(form), QStringList(8));
+        // No ticket picked any more: saving again changes nothing.
+        typeWeights(form, u"1"_s, u"1"_s, u"1"_s);
+        ScreenFixture::click(form, u"bt_xz"_s);
+        QCOMPARE(f->select(kTicketSql, {other}).value(0).value(0), u"结算"_s);
+        QCOMPARE(f->dialogs.messages().size(), 0);
+    }
+
+    void entryRefreshReadsTheListAgain()
+    {
+        QWidget *form = openEntry();
+        QVERIFY(form);
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(g->rowCount(), 2); // the blank row
+        const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
+        pickRow(g, 1);
+        ScreenFixture::click(form, u"bt_sx"_s);
+        QCOMPARE(gridColumn(g, 14), QStringList{key});
+        QCOMPARE(editTexts(form), QStringList(8));
+    }
+
+    // Two PCs enter one ticket: the second save finds it tallied already and
+    // leaves the first one's figures.
+    void entrySaveOfATicketTalliedElsewhere()
+    {
+        const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
+        QWidget *form = openEntry();
+        QVERIFY(form);
+        pickRow(grid(form), 1);
+        f->execute(u"update c_slingo set 状态='统计',客户毛重=25000,客户皮重=5000,客户净重=20000,单价=1,总价=40000 where ID=?"_s,
+                   {key});
+        typeWeights(form, u"30000"_s, u"10000"_s, u"1.2"_s);
+        ScreenFixture::click(form, u"bt_xz"_s);
+
+        QCOMPARE(f->dialogs.texts(), QStringList{kTicketChangedElsewhere});
+        QCOMPARE(f->select(kTicketSql, {key}),
+                 (QList<QStringList>{{u"统计"_s, u"30100"_s, u"10050"_s, u"25000"_s, u"5000"_s, u"20000"_s, u"1"_s,
+                                      u"40000"_s}}));
+        QCOMPARE(grid(form)->rowCount(), 2);
+        QCOMPARE(grid(form)->cell(14, 1), QString());
+    }
+
+    void entryRefusesWhatIsNotANumber_data()
+    {
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("tare");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("gross not a number") << u"3万"_s << u"10000"_s << u"1.2"_s << u"客户毛重"_s;
+        QTest::newRow("empty tare") << u"30000"_s << u" "_s << u"1.2"_s << u"客户皮重"_s;
+        QTest::newRow("price with an exponent") << u"30000"_s << u"10000"_s << u"1e3"_s << u"销售单价"_s;
+        QTest::newRow("empty price") << u"30000"_s << u"10000"_s << QString() << u"销售单价"_s;
+    }
+
+    void entryRefusesWhatIsNotANumber()
+    {
+        QFETCH(QString, gross);
+        QFETCH(QString, tare);
+        QFETCH(QString, price);
+        QFETCH(QString, caption);
+        const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
+        QWidget *form = openEntry();
+        QVERIFY(form);
+        pickRow(grid(form), 1);
+        typeWeights(form, gross, tare, price);
+        ScreenFixture::click(form, u"bt_xz"_s);
+
+        QCOMPARE(f->dialogs.texts(), QStringList{NotANumberNotice(caption)});
+        QCOMPARE(f->select(kTicketSql, {key}).value(0).mid(0, 4),
+                 (QStringList{u"结算"_s, u"30100"_s, u"10050"_s, QString()}));
+        QCOMPARE(component<QLineEdit>(form, u"et_khmz"_s)->text(), gross);
+        QCOMPARE(component<QWidget>(form, u"bt_xz"_s)->property("Hint").toString(), key);
+    }
+
+    // --- modification -------------------------------------------------------
+
+    void customerListOfTheDay()
+    {
+        ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"发号"_s);
+        ticket(u"S2"_s, u"乙"_s, u"苏B"_s, u"统计"_s, SaleTime(0, u"23:59:59"_s));
+        ticket(u"S3"_s, u"甲"_s, u"苏C"_s, u"结算"_s, SaleTime(0, u"00:00:00"_s));
+        ticket(u"S4"_s, u"丙"_s, u"苏D"_s, u"结算"_s, SaleTime(-1, u"23:59:59"_s));
+
+        QWidget *form = openEdit();
+        QVERIFY(form);
+        auto *customers = component<QComboBox>(form, u"cb_khmc"_s);
+        QStringList names = ItemTexts(customers);
+        QCOMPARE(names.takeFirst(), u"<所有客户>"_s);
+        names.sort();
+        QCOMPARE(names, (QStringList{u"乙"_s, u"甲"_s}));
+        QCOMPARE(customers->currentText(), QString());
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(gridRow(g, 0), kSetUpHeaders);
+        QCOMPARE(g->rowCount(), 2);
+
+        // With the name still empty only tickets without a customer match.
+        ScreenFixture::click(form, u"bt_cx"_s);
+        QCOMPARE(gridColumn(g, 2), QStringList{QString()});
+
+        component<QDateEdit>(form, u"dt_rq"_s)->setDate(QDate::currentDate().addDays(-1));
+        QCOMPARE(ItemTexts(customers), (QStringList{u"<所有客户>"_s, u"丙"_s}));
+        component<QDateEdit>(form, u"dt_rq"_s)->setDate(QDate::currentDate().addDays(-2));
+        QCOMPARE(ItemTexts(customers), QStringList{u"<所有客户>"_s});
+    }
+
+    void queryAllCustomersOrOne()
+    {
+        const QString s1 = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"发号"_s);
+        const QString s2 = ticket(u"S2"_s, u"乙"_s, u"苏B"_s, u"统计"_s, SaleTime(0, u"23:59:59"_s));
+        const QString s3 = ticket(u"S3"_s, u"甲"_s, u"苏C"_s, u"结算"_s, SaleTime(0, u"00:00:00"_s));
+        ticket(u"S4"_s, u"甲"_s, u"苏D"_s, u"结算"_s, SaleTime(1, u"00:00:00"_s));
+        QWidget *form = openEdit();
+        QVERIFY(form);
+        ui::StringGrid *g = grid(form);
+
+        QVERIFY(retype(form, u"cb_khmc"_s, u"<所有客户>"_s));
+        ScreenFixture::click(form, u"bt_cx"_s);
+        QCOMPARE(gridColumn(g, 14), (QStringList{s1, s2, s3}));
+        QVERIFY(retype(form, u"cb_khmc"_s, u"甲"_s));
+        ScreenFixture::click(form, u"bt_cx"_s);
+        QCOMPARE(gridColumn(g, 14), (QStringList{s1, s3}));
+        QCOMPARE(gridRow(g, 2).mid(1, 5), (QStringList{u"2"_s, u"S3"_s, u"甲"_s, u"苏C"_s, u"小麦"_s}));
+        pickRow(g, 1);
+        f->saveShot(u"saledataedit"_s);
+    }
+
+    void modificationKeepsTheStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        for (const QString &status : {u"发号"_s, u"称毛重"_s, u"称皮重"_s, u"结算"_s, u"统计"_s})
+            QTest::newRow(qPrintable(status)) << status;
+    }
+
+    void modificationKeepsTheStatus()
+    {
+        QFETCH(QString, status);
+        const QString key = InsertSalesTicket(*f, {u"S1"_s, u"甲"_s, u"苏A"_s, status, SaleTime(), u"30100"_s,
+                                                    u"10050"_s, u"30000"_s, u"10000"_s, u"20000"_s, u"1.2"_s,
+                                                    u"48000"_s});
+        QWidget *form = openEdit();
+        QVERIFY(form);
+        QVERIFY(retype(form, u"cb_khmc"_s, u"甲"_s));
+        ScreenFixture::click(form, u"bt_cx"_s);
+        pickRow(grid(form), 1);
+        QCOMPARE(editTexts(form), (QStringList{u"苏A"_s, u"小麦"_s, u"30100"_s, u"10050"_s, u"甲"_s, u"30000"_s,
+                                               u"10000"_s, u"1.2"_s}));
+        QVERIFY(retype(form, u"et_bdmz"_s, u"30200"_s));
+        QVERIFY(retype(form, u"et_bdpz"_s, u""_s));
+        typeWeights(form, u"20000.5"_s, u"5000"_s, u"1.5"_s);
+        ScreenFixture::click(form, u"bt_xz"_s);
+
+        QCOMPARE(f->dialogs.messages().size(), 0);
+        // An emptied weight is stored as unknown.
+        QCOMPARE(f->select(kTicketSql, {key}),
+                 (QList<QStringList>{{status, u"30200"_s, QString(), u"20000.5"_s, u"5000"_s, u"15000.5"_s,
+                                      u"1.5"_s, u"45001.5"_s}}));
+        // The query ran again with the same date and customer.
+        QCOMPARE(gridRow(grid(form), 1).mid(6, 7),
+                 (QStringList{u"30200"_s, QString(), u"20000.5"_s, u"5000"_s, u"15000.5"_s, u"1.5"_s, u"45001.5"_s}));
+        QCOMPARE(editTexts(form), QStringList(8));
+    }
+
+    void modificationRefusesWhatIsNotANumber()
+    {
+        const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
+        QWidget *form = openEdit();
+        QVERIFY(form);
+        QVERIFY(retype(form, u"cb_khmc"_s, u"<所有客户>"_s));
+        ScreenFixture::click(form, u"bt_cx"_s);
+        pickRow(grid(form), 1);
+        QVERIFY(retype(form, u"et_bdpz"_s, u"10,050"_s));
+        ScreenFixture::click(form, u"bt_xz"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList{NotANumberNotice(u"本地皮重"_s)});
+        QCOMPARE(f->select(kTicketSql, {key}).value(0).mid(0, 3),
+                 (QStringList{u"结算"_s, u"30100"_s, u"10050"_s}));
+        QCOMPARE(component<QLineEdit>(form, u"et_bdpz"_s)->text(), u"10,050"_s);
+    }
+};
+
+QTEST_MAIN(SalesDataTest)
+#include "SalesDataTest.moc"
