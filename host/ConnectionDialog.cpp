@@ -91,6 +91,12 @@ void Tfrm_xtsz::bt_dlClick()
         settings.user = TrimControl(et_sa->text());
         settings.password = TrimControl(et_pw->text());
         settings.database = m_main.DatabaseName;
+        // Refused before anything: a value the file cannot keep would be
+        // stored changed, and every later start would fail without a word.
+        if (const QString refused = unstorableConnectionField(settings.server, settings.user); !refused.isEmpty()) {
+            ShowMessageBox(refused, ui::kFlagsOk);
+            return;
+        }
         // The engine is the setup program's choice and is kept as it stands.
         const QString iniPath = SettingsFilePath();
         settings.engine = storedEngine(iniPath);

@@ -347,6 +347,19 @@ void Tfm_main::buildStatusBar()
     bar->addWidget(p_zt_d, 1);
 }
 
+namespace {
+
+bool IniFileExists(const QString &iniPath)
+{
+    try {
+        return IniFile(iniPath).exists();
+    } catch (const Error &) {
+        return true; // there, but unreadable: the reading below fails
+    }
+}
+
+} // namespace
+
 void Tfm_main::FormCreate()
 {
     bsdt.loadFromCompressedFile(ProgramFolder() + QStringLiteral("/a_skin.skn"));
@@ -354,7 +367,9 @@ void Tfm_main::FormCreate()
     DatabaseName = m_options.databaseName;
 
     const QString iniPath = SettingsFilePath();
-    if (!QFileInfo::exists(iniPath)) {
+    // Read by opening: a test for existence can miss the file for the moment
+    // in which another program renames its new version over it.
+    if (!IniFileExists(iniPath)) {
         IniFile::createEmpty(iniPath);
         Hint = startup::Disconnected;
         StartupProblem = QStringLiteral("找不到设置文件 %1，请先用设置程序 granary-dbsetup 创建数据库和设置文件。")
@@ -383,6 +398,10 @@ void Tfm_main::FormCreate()
                 // The older form stays for the next start.
             }
         }
+    } catch (const UnknownProviderError &error) {
+        // Not guessed: the connection-settings dialog cannot choose the engine.
+        ShowMessageBox(error.text(), ui::kFlagsOk);
+        Hint = startup::Disconnected;
     } catch (...) {
         Hint = startup::Disconnected;
         StartupProblem = missingKeyFileProblem(iniPath);

@@ -1,6 +1,7 @@
 #include "StoredConnection.h"
 
 #include "granary/modkit/Subsoft.h"
+#include "granary/platform/Gbk.h"
 #include "granary/platform/Error.h"
 #include "granary/platform/IniFile.h"
 #include "granary/schema/Schema.h"
@@ -20,13 +21,45 @@ bool fitsOneLine(const QByteArray &stored)
     return !stored.contains('\0') && !stored.contains('\r') && !stored.contains('\n');
 }
 
+db::Engine providerEngine(const IniFile &ini)
+{
+    if (!ini.hasKey(kSection, kProviderKey))
+        return db::Engine::PostgreSQL;
+    const QString provider = ini.readString(kSection, kProviderKey).trimmed();
+    for (const db::Engine engine : {db::Engine::SQLite, db::Engine::PostgreSQL}) {
+        if (provider.compare(db::providerName(engine), Qt::CaseInsensitive) == 0)
+            return engine;
+    }
+    throw UnknownProviderError(
+        QStringLiteral("设置文件中保存的数据库类型“%1”未知（应为 SQLITE 或 PGSQL），请用数据库安装程序重新设置。")
+            .arg(provider));
+}
+
+// A value stored shifted must come back as it was typed: code page 936 has
+// no "ö", which would come back as "?".
+bool storable(const QString &value)
+{
+    return gbk::decode(gbk::encode(value)) == value && fitsOneLine(ScrambleIniValue(value));
+}
+
 } // namespace
+
+QString unstorableConnectionField(const QString &server, const QString &user)
+{
+    for (const auto &[value, caption] : {std::pair{server, QStringLiteral("IP地址")},
+                                         std::pair{user, QStringLiteral("数据库用户")}}) {
+        if (!storable(value))
+            return QStringLiteral("“%1”中含有设置文件无法保存的字符（只能保存中文代码页 936 中的字符），请重新输入！")
+                .arg(caption);
+    }
+    return {};
+}
 
 StoredConnection readStoredConnection(const QString &iniPath)
 {
     const IniFile ini(iniPath);
     StoredConnection stored;
-    stored.settings.engine = db::engineFromProvider(ini.readString(kSection, kProviderKey));
+    stored.settings.engine = providerEngine(ini);
     stored.settings.server = UnscrambleIniValue(ini.readRaw(kSection, kServerKey));
     stored.settings.user = UnscrambleIniValue(ini.readRaw(kSection, kUserKey));
     const QByteArray password = ini.readRaw(kSection, kPasswordKey);
@@ -38,7 +71,7 @@ StoredConnection readStoredConnection(const QString &iniPath)
 
 db::Engine storedEngine(const QString &iniPath)
 {
-    return db::engineFromProvider(IniFile(iniPath).readString(kSection, kProviderKey));
+    return providerEngine(IniFile(iniPath));
 }
 
 void storeConnection(const QString &iniPath, const QString &server, const QString &user,
@@ -47,10 +80,8 @@ void storeConnection(const QString &iniPath, const QString &server, const QStrin
     const QByteArray storedServer = ScrambleIniValue(server);
     const QByteArray storedUser = ScrambleIniValue(user);
     const QByteArray storedPassword = ProtectIniValue(password).toLatin1();
-    if (!fitsOneLine(storedServer))
-        throw IoError(QStringLiteral("服务器地址太长或含有无法保存的字符，不能写入设置文件。"));
-    if (!fitsOneLine(storedUser))
-        throw IoError(QStringLiteral("数据库用户太长或含有无法保存的字符，不能写入设置文件。"));
+    if (const QString refused = unstorableConnectionField(server, user); !refused.isEmpty())
+        throw IoError(refused);
 
     IniFile ini(iniPath);
     ini.writeRaw(kSection, kServerKey, storedServer);

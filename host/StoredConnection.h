@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/db/Connection.h"
+#include "granary/platform/Error.h"
 
 #include <QString>
 
@@ -20,8 +21,21 @@ struct StoredConnection {
 // be opened.
 StoredConnection readStoredConnection(const QString &iniPath);
 
-// The engine named by "PROVIDER" (PostgreSQL when absent).
+// A "PROVIDER" that names neither engine (also an empty or damaged one): no
+// engine is guessed, the start-up says so.
+class UnknownProviderError : public Error {
+public:
+    using Error::Error;
+};
+
+// The engine named by "PROVIDER" (PostgreSQL when absent, as in files
+// written before the key existed). Throws UnknownProviderError.
 db::Engine storedEngine(const QString &iniPath);
+
+// The notice for a server address or user that the settings file cannot
+// keep as typed (a character outside code page 936, or too long for one
+// line), naming the field; empty when both can be stored.
+QString unstorableConnectionField(const QString &server, const QString &user);
 
 // Stores the three values in their forms; "PROVIDER" and every other line stay
 // as they are. A value that cannot stay one line of the file is refused before

@@ -230,13 +230,21 @@ void tst_DbConnection::droppedConnection()
     // The result already read stays readable.
     QCOMPARE(query.text(u"姓名"_s), u"admin"_s);
     QVERIFY(!executeError(query, u"select 姓名 from a_czyh"_s).isEmpty());
-    QVERIFY(!executeError(query, u"update a_fmsz set LF = 1; select LF from a_fmsz"_s).isEmpty());
     QVERIFY(!query.isOpen());
+    if (connection.engine() == Engine::PostgreSQL) {
+        // The server ended it: the next action opens it again and runs.
+        QCOMPARE(executeError(query, u"update a_fmsz set LF = 1; select LF from a_fmsz"_s), QString());
+        QCOMPARE(query.text(u"LF"_s), u"1"_s);
+    } else {
+        // The program closed it: it stays closed.
+        QVERIFY(!executeError(query, u"update a_fmsz set LF = 1; select LF from a_fmsz"_s).isEmpty());
+        QVERIFY(!query.isOpen());
+    }
 
     // Opening again brings the connection back.
     connection.open(db.settings());
     query.execute(u"select LF from a_fmsz"_s, {}, true);
-    QCOMPARE(query.text(u"LF"_s), u"0"_s);
+    QCOMPARE(query.text(u"LF"_s), connection.engine() == Engine::PostgreSQL ? u"1"_s : u"0"_s);
 }
 
 void tst_DbConnection::anotherPcSeesOnlyWhatWasKept()

@@ -186,7 +186,8 @@ void tst_DbRead::computedNumbers()
     const Rows computed = rows(m_db->connection(),
                                u"insert into b_slinfo(毛重, 皮重) values ('0.1', '0.2');"
                                u"select 毛重 + 皮重, 毛重 * 3, 皮重 / 3 from b_slinfo"_s);
-    QCOMPARE(computed, Rows({{u"0.3"_s, u"0.3"_s, u"0.0666666666666667"_s}}));
+    // Six decimals at most, on both engines alike.
+    QCOMPARE(computed, Rows({{u"0.3"_s, u"0.3"_s, u"0.066667"_s}}));
 }
 
 void tst_DbRead::timesAreNotShifted()

@@ -144,6 +144,9 @@ private Q_SLOTS:
     void olderDatabaseIsUpgradedAtTheStart();
     void unusableStoredConnectionOpensDialogSilently_data();
     void unusableStoredConnectionOpensDialogSilently();
+    void unknownStoredEngineIsNamed_data();
+    void unknownStoredEngineIsNamed();
+    void userOutsideCodePage936IsRefused();
     void leavingTheLoginEndsWithoutMainWindow_data();
     void leavingTheLoginEndsWithoutMainWindow();
     void olderShiftedPasswordIsStoredProtected();
@@ -457,6 +460,70 @@ void HostStartupTest::unusableStoredConnectionOpensDialogSilently()
     // The weighbridge is opened only after a successful connection.
     QCOMPARE(observed.scalePanelAfterCreation, u"地磅连接：正常"_s);
     QCOMPARE(observed.readingAfterCreation, u"0"_s);
+}
+
+void HostStartupTest::unknownStoredEngineIsNamed_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::newRow("another engine") << u"MSSQL"_s;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("damaged") << u"PG\u00e9SQL"_s;
+}
+
+// A damaged engine name is never taken for PostgreSQL: the start-up says
+// which name it found, then the connection-settings dialog appears.
+void HostStartupTest::unknownStoredEngineIsNamed()
+{
+    QFETCH(QString, provider);
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    writeStoredConnection(folder, database.settings());
+    IniFile(folder.settingsFilePath()).writeString(u"DLINFO"_s, u"PROVIDER"_s, provider);
+
+    Observed observed;
+    const std::unique_ptr<Tfm_main> main = StartHost(hooksFor(observed, database, cancelSettings, cancelLogin));
+
+    QVERIFY(!main);
+    QCOMPARE(observed.stateAfterCreation, startup::Disconnected);
+    QCOMPARE(observed.settingsDialogs, 1);
+    QCOMPARE(responder.texts(),
+             QStringList{u"设置文件中保存的数据库类型“"_s + IniFile(folder.settingsFilePath())
+                             .readString(u"DLINFO"_s, u"PROVIDER"_s).trimmed()
+                         + u"”未知（应为 SQLITE 或 PGSQL），请用数据库安装程序重新设置。"_s});
+}
+
+// A user name that code page 936 cannot hold would be stored changed
+// ("j?rg") while the dialog reported success; it is refused, naming the
+// field, and nothing is stored.
+void HostStartupTest::userOutsideCodePage936IsRefused()
+{
+    TestProgramFolder folder;
+    TestDatabase database;
+    RecordingResponder responder;
+    const db::ConnectionSettings good = database.settings();
+    writeStoredConnection(folder, unreachable(good));
+    const QByteArray before = folder.settingsFileBytes();
+
+    Observed observed;
+    bool stillOpen = false;
+    const StartupHooks hooks = hooksFor(
+        observed, database,
+        [&](Tfrm_xtsz &dialog) {
+            typeConnection(dialog, good.server, u"jörg"_s, good.password);
+            dialog.bt_dl->click();
+            stillOpen = dialog.isVisible() && dialog.result() == 0;
+            dialog.bt_qx->click();
+        },
+        cancelLogin);
+    const std::unique_ptr<Tfm_main> main = StartHost(hooks);
+
+    QVERIFY(!main);
+    QVERIFY(stillOpen);
+    QCOMPARE(responder.texts(),
+             QStringList{u"“数据库用户”中含有设置文件无法保存的字符（只能保存中文代码页 936 中的字符），请重新输入！"_s});
+    QCOMPARE(folder.settingsFileBytes(), before);
+    QCOMPARE(observed.loginDialogs, 0);
 }
 
 void HostStartupTest::leavingTheLoginEndsWithoutMainWindow_data()

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -58,7 +59,11 @@ class IniFileTest : public QObject {
 
 private Q_SLOTS:
     void init() { QVERIFY(m_dir.isValid()); }
-    void cleanup() { QFile::remove(path()); }
+    void cleanup()
+    {
+        QFile::remove(path());
+        QFile::remove(path() + u".lock"_s);
+    }
 
     void readsValues_data()
     {
@@ -285,6 +290,76 @@ private Q_SLOTS:
         IniFile::createEmpty(path());
         QCOMPARE(readBytes(path()), QByteArray("[A]\r\nK=1\r\n"));
         QVERIFY_THROWS_EXCEPTION(IoError, IniFile::createEmpty(m_dir.filePath(u"missing/a_info.ini"_s)));
+    }
+
+    // Two programs (two processes) write their own keys into the one file at
+    // the same time, as two camera-slot exports do, while a third reads it:
+    // every key of both stays, and the reader always finds the file and its
+    // connection section.
+    void twoWritersAtOnceKeepEveryKey()
+    {
+        constexpr int kRounds = 3;
+        constexpr int kKeys = 40;
+        for (int round = 0; round < kRounds; ++round) {
+            writeBytes(path(), typicalFile("\r\n"));
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                int failed = 0;
+                try {
+                    for (int k = 0; k < kKeys; ++k)
+                        IniFile(path()).writeString(u"TDB"_s, u"K"_s + QString::number(k), u"child"_s);
+                } catch (...) {
+                    failed = 1;
+                }
+                ::_exit(failed);
+            }
+            bool alwaysThere = true;
+            for (int k = 0; k < kKeys; ++k) {
+                IniFile(path()).writeString(u"TDC"_s, u"K"_s + QString::number(k), u"parent"_s);
+                const IniFile reader(path());
+                alwaysThere = alwaysThere && reader.exists() && reader.readString(u"DLINFO"_s, u"US"_s) == u"sa"_s;
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            QVERIFY(alwaysThere);
+
+            const IniFile ini(path());
+            for (int k = 0; k < kKeys; ++k) {
+                QCOMPARE(ini.readString(u"TDB"_s, u"K"_s + QString::number(k)), u"child"_s);
+                QCOMPARE(ini.readString(u"TDC"_s, u"K"_s + QString::number(k)), u"parent"_s);
+            }
+            QCOMPARE(ini.readString(u"DLINFO"_s, u"PW"_s), u"old"_s);
+            QCOMPARE(ini.readString(u"PJPY"_s, u"IX"_s), u"3"_s);
+        }
+    }
+
+    // A writer killed between writing its new file and renaming it leaves
+    // that file behind; the next write removes it.
+    void leftoverOfAKilledWriterIsRemoved()
+    {
+        writeBytes(path(), typicalFile("\r\n"));
+        const QString leftover = path() + u".new-99999"_s;
+        writeBytes(leftover, "[DLINFO]\r\n");
+        const QString unrelated = m_dir.filePath(u"a_info.ini.bak"_s);
+        writeBytes(unrelated, "kept");
+        IniFile(path()).writeString(u"TDA"_s, u"IP"_s, u"10.0.0.6"_s);
+        QVERIFY(!QFile::exists(leftover));
+        QCOMPARE(readBytes(unrelated), QByteArray("kept"));
+        QCOMPARE(IniFile(path()).readString(u"TDA"_s, u"IP"_s), u"10.0.0.6"_s);
+        QFile::remove(unrelated);
+    }
+
+    // An editor that saves the file as UTF-8 puts a byte-order mark before
+    // the first section; the section is found all the same.
+    void byteOrderMarkIsSkipped()
+    {
+        writeBytes(path(), "\xEF\xBB\xBF[DLINFO]\r\nPROVIDER=SQLITE\r\n");
+        const IniFile ini(path());
+        QCOMPARE(ini.readString(u"DLINFO"_s, u"PROVIDER"_s), u"SQLITE"_s);
+        IniFile(path()).writeString(u"DLINFO"_s, u"IP"_s, u"db"_s);
+        QCOMPARE(readBytes(path()), QByteArray("[DLINFO]\r\nPROVIDER=SQLITE\r\nIP=db\r\n"));
     }
 
 private:

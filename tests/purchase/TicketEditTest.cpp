@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include <latch>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using namespace granary;
 using namespace granary::test;
@@ -18,6 +21,7 @@ const QString kIssueColumns =
 const QString kDeleteQuestion = u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s;
 const QString kSaved = u"发号定价已经成功提交！"_s;
 const QString kGone = u"选中的发号定价信息已不存在，修改没有保存！"_s;
+const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，请重新选择。"_s;
 
 QString day(int offset)
 {
@@ -205,26 +209,96 @@ private Q_SLOTS:
         QCOMPARE(grid(form)->cell(2, 2), u"0402009"_s);
     }
 
-    void savingATicketWeighedMeanwhileKeepsItsStatusAndWeight()
+    // From a stale list: another PC has moved the ticket on since the list
+    // (or the dialog) was read. Nothing of it changes, one notice says so,
+    // and the list is read again.
+    void staleTicketIsLeftAlone_data()
     {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("weighed, delete") << u"称毛重"_s << true;
+        QTest::newRow("paid, delete") << u"付款"_s << true;
+        QTest::newRow("weighed, save") << u"称毛重"_s << false;
+        QTest::newRow("paid, save") << u"付款"_s << false;
+    }
+
+    void staleTicketIsLeftAlone()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, deleting);
         insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
         const QString id = ids().first();
         QWidget *form = open();
         QVERIFY(form);
+        ui::StringGrid *g = grid(form);
+        g->setRow(1);
+        const QString moveOn = u"update b_slinfo set 状态=?,毛重='5200',应付金额='6136' where ID=?"_s;
+        if (deleting) {
+            f->execute(moveOn, {status, id.toInt()});
+            f->dialogs.answerNext(ui::kIdYes);
+            ScreenFixture::click(form, u"bt_sc"_s);
+            QCOMPARE(f->dialogs.texts(), (QStringList{kDeleteQuestion, kChangedElsewhere}));
+        } else {
+            runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
+                f->execute(moveOn, {status, id.toInt()});
+                retype(dialog, u"et_xm"_s, u"甲二"_s);
+                retype(dialog, u"et_dj"_s, u"2.5"_s);
+                press(dialog, u"bt_bc"_s);
+            });
+            QCOMPARE(f->dialogs.texts(), QStringList{kChangedElsewhere});
+        }
+        QCOMPARE(f->select(u"select 姓名,单价,状态,毛重,应付金额 from b_slinfo where ID=?"_s, {id.toInt()}),
+                 (QList<QStringList>{{u"甲"_s, u"1.18"_s, status, u"5200"_s, u"6136"_s}}));
+        // Moved on, it has left the list; the other ticket stays.
+        QCOMPARE(g->rowCount(), 2);
+        QCOMPARE(g->cell(2, 1), u"0401-002"_s);
+    }
 
-        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
-            // Another workstation weighs the ticket while the dialog is open.
-            f->execute(u"update b_slinfo set 状态='称毛重',毛重='5200' where ID=?"_s, {id.toInt()});
-            retype(dialog, u"et_xm"_s, u"甲二"_s);
-            press(dialog, u"bt_bc"_s);
-        });
+    // Another PC weighs the ticket at the same instant as the delete: in
+    // every round exactly one of the two changes it.
+    void deleteRacingAWeighingHasOneWinner()
+    {
+        db::Connection other;
+        other.open(f->database.settings());
+        db::Query weigh(&other);
+        constexpr int kRounds = 15;
+        int deletedRounds = 0;
+        QWidget *form = open();
+        QVERIFY(form);
+        for (int round = 0; round < kRounds; ++round) {
+            f->execute(u"delete from b_slinfo"_s);
+            insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+            const QString id = ids().first();
+            ScreenFixture::click(form, u"bt_sx"_s);
+            grid(form)->setRow(1);
 
-        QCOMPARE(f->dialogs.texts(), QStringList{kSaved});
-        QCOMPARE(f->select(u"select 姓名,状态,毛重,日期 from b_slinfo"_s),
-                 (QList<QStringList>{{u"甲二"_s, u"称毛重"_s, u"5200"_s, day(0)}}));
-        // Weighed, it has left the list.
-        QCOMPARE(grid(form)->rowCount(), 2);
-        QCOMPARE(grid(form)->cell(2, 1), QString());
+            std::latch start(2);
+            int weighed = -1;
+            std::thread pc2([&] {
+                start.arrive_and_wait();
+                weigh.execute(u"update b_slinfo set 毛重='5200',状态='称毛重' where ID=? and 状态='发号'"_s,
+                              {id.toInt()}, false);
+                weighed = weigh.numRowsAffected();
+            });
+            f->dialogs.clear();
+            f->dialogs.answerNext(ui::kIdYes);
+            start.arrive_and_wait();
+            ScreenFixture::click(form, u"bt_sc"_s);
+            pc2.join();
+
+            const QList<QStringList> left = f->select(u"select 状态 from b_slinfo"_s);
+            if (weighed == 1) {
+                QCOMPARE(left, (QList<QStringList>{{u"称毛重"_s}}));
+                QCOMPARE(f->dialogs.texts(), (QStringList{kDeleteQuestion, kChangedElsewhere}));
+            } else {
+                QCOMPARE(weighed, 0);
+                QCOMPARE(left, QList<QStringList>());
+                QCOMPARE(f->dialogs.texts(), QStringList{kDeleteQuestion});
+                ++deletedRounds;
+            }
+        }
+        qInfo("deleted first in %d of %d rounds", deletedRounds, kRounds);
     }
 
     void closeSavesNothing()

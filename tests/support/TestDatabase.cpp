@@ -75,6 +75,7 @@ db::ConnectionSettings TestDatabase::postgresServerSettings()
     settings.user = requiredEnvironment("GRANARY_TEST_PG_USER");
     settings.password = qEnvironmentVariable("GRANARY_TEST_PG_PASSWORD");
     settings.database = u"postgres"_s;
+    settings.unlimitedStatements = true; // creating and dropping databases
     return settings;
 }
 
@@ -96,6 +97,7 @@ TestDatabase::TestDatabase(db::Engine engine, const TestDatabaseOptions &options
             qFatal("test database: cannot create %s", qPrintable(file.fileName()));
     } else {
         m_settings = postgresServerSettings();
+        m_settings.unlimitedStatements = false; // the database of the tests is the system's own
         m_settings.database = uniquePostgresName();
         createPostgresDatabase();
     }

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <thread>
 
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void tableIsCreatedOnce();
     void tableCreatedByAnotherPcMeanwhileCountsAsCreated();
     void pictureRowIsAddedOnce();
+    void twoPcsPickingOneTicketMakeOneRow_data();
+    void twoPcsPickingOneTicketMakeOneRow();
     void captureFillsTheTicketsRow_data();
     void captureFillsTheTicketsRow();
     void captureRecreatesAMissingTable();
@@ -180,6 +183,56 @@ void DayPicturesTest::pictureRowIsAddedOnce()
     EnsurePictureRow(*m_query, u"13"_s);
     QCOMPARE(select(u"select CZMS,SJID from "_s + table() + u" order by ID"_s),
              (Rows{{u"销售"_s, u"12"_s}, {u"收购"_s, u"12"_s}, {u"收购"_s, u"13"_s}}));
+}
+
+void DayPicturesTest::twoPcsPickingOneTicketMakeOneRow_data()
+{
+    QTest::addColumn<bool>("capture"); // else: picking the ticket
+    QTest::newRow("picking") << false;
+    QTest::newRow("capturing") << true;
+}
+
+// Two PCs pick (or capture for) the same ticket at the same instant, in
+// bounded rounds: the day's table holds one row for it, with the pictures
+// of both.
+void DayPicturesTest::twoPcsPickingOneTicketMakeOneRow()
+{
+    QFETCH(bool, capture);
+    EnsureDayPictureTable(*m_query);
+    db::Connection otherPc;
+    otherPc.open(m_db->settings());
+    db::Query otherQuery(&otherPc);
+    const QByteArray jpeg("\xFF\xD8 picture \xFF\xD9");
+    constexpr int kRounds = 20;
+    for (int ticket = 1; ticket <= kRounds; ++ticket) {
+        const QString key = QString::number(ticket);
+        std::latch start(2);
+        QString failure;
+        std::thread pc2([&] {
+            start.arrive_and_wait();
+            try {
+                if (capture)
+                    StorePicture(otherQuery, jpeg, u"m2"_s, key);
+                else
+                    EnsurePictureRow(otherQuery, key);
+            } catch (const Error &error) {
+                failure = error.text();
+            }
+        });
+        start.arrive_and_wait();
+        if (capture)
+            StorePicture(*m_query, jpeg, u"m1"_s, key);
+        else
+            EnsurePictureRow(*m_query, key);
+        pc2.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString filled = capture ? u"m1"_s : u"-"_s;
+        const QString filledByOther = capture ? u"m2"_s : u"-"_s;
+        QCOMPARE(purchaseRows(ticket),
+                 (Rows{{key, filled, filledByOther, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
+    }
+    otherQuery.close();
+    otherPc.close();
 }
 
 void DayPicturesTest::captureFillsTheTicketsRow_data()

@@ -132,6 +132,7 @@ public:
         // run from there.
         db::ConnectionSettings maintenance = m_settings;
         maintenance.database = QStringLiteral("postgres");
+        maintenance.unlimitedStatements = true; // a busy server may take long to create a database
         m_maintenance.open(maintenance);
     }
 

@@ -39,6 +39,8 @@ SettingsStaging::~SettingsStaging()
 {
     if (!m_committed)
         QFile::remove(m_copy);
+    // The copy is this process's own: the lock file its writes held goes too.
+    QFile::remove(m_copy + QStringLiteral(".lock"));
 }
 
 void SettingsStaging::writeRaw(const QString &section, const QString &key, const QByteArray &value)

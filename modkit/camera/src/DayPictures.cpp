@@ -158,7 +158,10 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId)
     OnDayTable(query, day, [&] {
         if (FirstPurchaseRow(query, table, ticketId).isValid())
             return;
-        RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?)"_s, {kPurchase, TicketKey(ticketId)});
+        // Another PC may add the row between the look and the insert; its
+        // row is the ticket's row then.
+        RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?) on conflict do nothing"_s,
+               {kPurchase, TicketKey(ticketId)});
     });
 }
 
@@ -181,10 +184,16 @@ void StorePicture(db::Query &query, const QByteArray &jpeg, const QString &colum
         const QVariant row = FirstPurchaseRow(query, table, ticketId);
         if (row.isValid()) {
             RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where ID=?"_s, {jpeg, row});
-        } else {
-            RunSql(query, u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn + u") values (?,?,?)"_s,
-                   {kPurchase, TicketKey(ticketId), jpeg});
+            return;
         }
+        RunSql(query,
+               u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn
+                   + u") values (?,?,?) on conflict do nothing"_s,
+               {kPurchase, TicketKey(ticketId), jpeg});
+        // Another PC added the ticket's row meanwhile: the picture goes there.
+        if (query.numRowsAffected() == 0)
+            RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where SJID=? and CZMS=?"_s,
+                   {jpeg, TicketKey(ticketId), kPurchase});
     });
     query.close();
 }

@@ -6,6 +6,7 @@
 #include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
@@ -78,24 +79,28 @@ Tfm_ticketedit_xg::Tfm_ticketedit_xg(QWidget *owner, db::Query &query)
 
 void Tfm_ticketedit_xg::bt_bcClick()
 {
-    // Only a ticket that is still there is reported saved: the blank row of
-    // an empty list has no ticket, and another workstation may have deleted
-    // this one since the list was read.
+    // Only a ticket that is still there and still only issued is changed and
+    // reported saved: the blank row of an empty list has no ticket, and
+    // another PC may have deleted, weighed or paid this one since the list
+    // was read (its issue data, price included, then stay as they are).
     const QVariant key = db::keyParam(Hint);
     if (!key.isNull() && !CheckNumberFields({{et_dj->text(), kPriceCaption}}))
         return;
-    bool saved = false;
+    QString notice = kTicketGone;
     if (!key.isNull()) {
         QVariantList values = TicketValues(*this);
-        values << key << key;
+        values << key << status::kIssued << key;
         RunSql(pQuery,
                u"update b_slinfo set 收购单号=?,姓名=?,电话=?,身份证=?,车辆类别=?,车牌号=?,品种=?,等级=?,"
-               u"水分=?,杂质=?,生霉率=?,出米率=?,单价=? where ID=?;"
+               u"水分=?,杂质=?,生霉率=?,出米率=?,单价=? where ID=? and 状态=?;"
                u"select ID from b_slinfo where ID=?"_s,
                values, true);
-        saved = !pQuery.eof();
+        if (pQuery.numRowsAffected() > 0)
+            notice = u"发号定价已经成功提交！"_s;
+        else if (!pQuery.eof())
+            notice = kTicketChangedElsewhere;
     }
-    ShowMessageBox(saved ? u"发号定价已经成功提交！"_s : kTicketGone, ui::kFlagsOk);
+    ShowMessageBox(notice, ui::kFlagsOk);
     accept();
 }
 
@@ -155,8 +160,14 @@ void Tfm_ticketedit::bt_scClick()
     if (ShowMessageBox(u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s, ui::kFlagsYesNo)
         != ui::kIdYes)
         return;
-    RunSql(pQuery, u"delete from b_slinfo where ID=?;"_s + kListSql, {db::keyParam(key)}, true);
+    // A ticket is deleted only while it is still only issued: one that another
+    // PC has weighed or paid since the list was read stays.
+    RunSql(pQuery, u"delete from b_slinfo where ID=? and 状态=?;"_s + kListSql, {db::keyParam(key), status::kIssued},
+           true);
+    const bool changedElsewhere = !key.isEmpty() && pQuery.numRowsAffected() == 0;
     FillListGrid(pQuery, g);
+    if (changedElsewhere)
+        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
 }
 
 void Tfm_ticketedit::bt_xgClick()

@@ -3,9 +3,19 @@
 #include "granary/platform/Error.h"
 #include "granary/platform/Gbk.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace granary {
 namespace {
@@ -98,6 +108,49 @@ QByteArray valueOf(const QByteArray &content, qsizetype equals)
     return quoted(value) ? value.mid(1, value.size() - 2) : value;
 }
 
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Every read-modify-write of the file holds an advisory lock on a lock file
+// beside it ("a_info.ini.lock"), so that two writers, in one program, in two
+// programs on this PC or on PCs sharing the program folder, never save over
+// each other's keys.
+class WriteLock {
+public:
+    explicit WriteLock(const QString &path)
+    {
+        const QByteArray lockPath = QFile::encodeName(path + u".lock"_s);
+        m_fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            throw IoError(QStringLiteral("无法锁定设置文件 %1：%2").arg(path, systemError(errno)));
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int error = errno;
+                ::close(m_fd);
+                throw IoError(QStringLiteral("无法锁定设置文件 %1：%2").arg(path, systemError(error)));
+            }
+        }
+    }
+    ~WriteLock() { ::close(m_fd); } // closing releases the lock
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// The new file is written beside the old one under this name and renamed
+// over it; a writer killed half-way leaves one, which the next save removes.
+QString stagedPrefix(const QString &path) { return QFileInfo(path).fileName() + u".new-"_s; }
+
+void removeStagedLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    QDir folder = info.absoluteDir();
+    const QStringList leftovers = folder.entryList({stagedPrefix(path) + u'*'}, QDir::Files | QDir::Hidden);
+    for (const QString &name : leftovers)
+        folder.remove(name);
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) { load(); }
@@ -106,15 +159,28 @@ void IniFile::load()
 {
     m_lines.clear();
     m_eol = "\r\n";
-    QFile file(m_path);
-    m_exists = file.exists();
-    if (!m_exists)
-        return;
-    if (QFileInfo(m_path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("无法读取设置文件 %1：%2").arg(m_path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    m_exists = false;
+    // Read by opening: only "no such file" means there is none. (A test for
+    // existence first can miss the file for the moment in which another
+    // writer renames its new file over the path.)
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) // no such file, or no such folder
+            return;
+        throw IoError(QStringLiteral("无法读取设置文件 %1：%2").arg(m_path, systemError(errno)));
+    }
+    QFile file;
+    if (struct stat st {}; ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw IoError(QStringLiteral("无法读取设置文件 %1：%2").arg(m_path, u"不是普通文件"_s));
+    }
+    m_exists = true;
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw IoError(QStringLiteral("无法读取设置文件 %1：%2").arg(m_path, file.errorString()));
+    // A byte-order mark that an editor put before the first section.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
 
     const qsizetype firstLf = bytes.indexOf('\n');
     if (firstLf >= 0 && (firstLf == 0 || bytes.at(firstLf - 1) != '\r'))
@@ -214,6 +280,7 @@ void IniFile::writeRaw(const QString &section, const QString &key, const QByteAr
                           .arg(key, section));
     // Start from the file as it is now: another user of the file may have
     // written it since this object read it.
+    const WriteLock lock(m_path);
     load();
     const QByteArray stored = storedForm(value);
     const int sectionLine = findSection(section);
@@ -237,21 +304,48 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 
 void IniFile::save()
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IoError(QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, file.errorString()));
+    const auto fail = [this](const QString &reason) {
+        return IoError(QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, reason));
+    };
+    removeStagedLeftovers(m_path);
+    const QFileInfo info(m_path);
+    const QString staged =
+        info.absoluteDir().filePath(stagedPrefix(m_path) + QString::number(QCoreApplication::applicationPid()));
+    const QByteArray stagedName = QFile::encodeName(staged);
+    // The new file keeps the old one's permissions.
+    mode_t mode = 0644;
+    if (struct stat st {}; ::stat(QFile::encodeName(m_path).constData(), &st) == 0)
+        mode = st.st_mode & 07777;
+    const int fd = ::open(stagedName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw fail(systemError(errno));
+    QByteArray bytes;
     for (const QByteArray &line : std::as_const(m_lines))
-        file.write(line);
-    // QSaveFile buffers its writes and commits even when flushing them
-    // failed (a full disk): flush first, so that a short file never replaces
-    // the settings file.
-    if (!file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw IoError(QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, reason));
+        bytes += line;
+    // A short write (a full disk) must never replace the settings file.
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ::unlink(stagedName.constData());
+            throw fail(systemError(error));
+        }
+        written += n;
     }
-    if (!file.commit())
-        throw IoError(QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, file.errorString()));
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(stagedName.constData());
+        throw fail(systemError(error));
+    }
+    if (::rename(stagedName.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(stagedName.constData());
+        throw fail(systemError(error));
+    }
     m_exists = true;
 }
 

@@ -13,13 +13,25 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace granary::db {
 
 namespace {
+
+// How much longer than the server's own statement time-out the watchdog
+// waits: a server that answers cancels first, with its own message.
+constexpr int kWatchdogGraceMs = 2000;
 
 QString nextConnectionName()
 {
@@ -58,7 +70,9 @@ void configureSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
     // mode=rw: a missing file is an error, never a new empty database.
     const QString uri = QUrl::fromLocalFile(sqliteFilePath(settings)).toString(QUrl::FullyEncoded) + u"?mode=rw"_s;
     db.setDatabaseName(uri);
-    db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"_s);
+    // Another PC's write waits this long before the statement fails.
+    const int timeout = settings.unlimitedStatements ? 600000 : Connection::statementTimeoutMs();
+    db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT="_s + QString::number(timeout));
 }
 
 void configurePostgres(QSqlDatabase &db, const ConnectionSettings &settings)
@@ -71,8 +85,10 @@ void configurePostgres(QSqlDatabase &db, const ConnectionSettings &settings)
     db.setUserName(settings.user);
     db.setPassword(settings.password);
     db.setDatabaseName(settings.database);
-    // A server that does not answer is reported within seconds.
-    db.setConnectOptions(u"connect_timeout=5"_s);
+    // A server that does not answer is reported within seconds; keep-alives
+    // find a server that went away while the connection was idle.
+    db.setConnectOptions(u"connect_timeout=5;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
+                         u"keepalives_count=3"_s);
 }
 
 void prepareSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
@@ -101,14 +117,107 @@ void prepareSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
     }
 }
 
-void preparePostgres(QSqlDatabase &db)
+PGconn *postgresHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    // Qt names the type by the struct behind libpq's typedef.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+void preparePostgres(QSqlDatabase &db, int timeoutMs)
 {
     // Notices ("relation already exists, skipping") are not failures; keep
-    // them off the program's error output.
-    QSqlQuery quiet(db);
-    if (!quiet.exec(u"SET client_min_messages TO warning"_s))
-        throw DbError(detail::engineMessage(quiet.lastError()));
+    // them off the program's error output. A statement that waits (a lock
+    // held by another PC) is cancelled by the server after the time-out.
+    QSqlQuery setup(db);
+    const QString timeout = u"SET statement_timeout = "_s + QString::number(timeoutMs);
+    for (const QString &sql : {u"SET client_min_messages TO warning"_s, timeout}) {
+        if (!setup.exec(sql))
+            throw DbError(detail::engineMessage(setup.lastError()));
+    }
 }
+
+// SQLSTATE 57014: cancelled by statement_timeout; SQLite 5/6: busy, locked.
+bool isTimeoutCode(Engine engine, const QString &code)
+{
+    if (engine == Engine::PostgreSQL)
+        return code == "57014"_L1;
+    return code == "5"_L1 || code == "6"_L1;
+}
+
+} // namespace
+
+// A server that is there but does not answer (a suspended backend, a
+// network that swallows packets) never lets a blocking read return; the
+// server's own time-out cannot help then. The watchdog shuts the socket
+// down once a statement has waited a little longer than that time-out, so
+// the read returns with an error and the connection counts as lost.
+class Connection::Watchdog {
+public:
+    Watchdog(int socket, std::chrono::milliseconds limit) : m_socket(socket), m_limit(limit)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void arm()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_deadline = std::chrono::steady_clock::now() + m_limit;
+        }
+        m_wake.notify_one();
+    }
+    void disarm()
+    {
+        std::lock_guard lock(m_mutex);
+        m_deadline.reset();
+    }
+    bool fired()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_fired;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (!m_deadline) {
+                m_wake.wait(lock);
+            } else if (std::chrono::steady_clock::now() >= *m_deadline) {
+                ::shutdown(m_socket, SHUT_RDWR);
+                m_fired = true;
+                m_deadline.reset();
+            } else {
+                m_wake.wait_until(lock, *m_deadline);
+            }
+        }
+    }
+
+    const int m_socket;
+    const std::chrono::milliseconds m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    bool m_fired = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+namespace {
 
 } // namespace
 
@@ -138,10 +247,16 @@ void Connection::open(const ConnectionSettings &settings)
                 message += u" ("_s + sqliteFilePath(settings) + u')';
             throw DbError(message);
         }
-        if (sqlite)
+        if (sqlite) {
             prepareSqlite(db, settings);
-        else
-            preparePostgres(db);
+        } else {
+            preparePostgres(db, timeoutMs());
+            if (PGconn *handle = postgresHandle(db); timeoutMs() > 0 && handle && PQsocket(handle) >= 0)
+                m_watchdog = std::make_unique<Watchdog>(PQsocket(handle),
+                                                        std::chrono::milliseconds(timeoutMs() + kWatchdogGraceMs));
+        }
+        m_lost = false;
+        m_opened = true;
     } catch (...) {
         close();
         throw;
@@ -150,6 +265,8 @@ void Connection::open(const ConnectionSettings &settings)
 
 void Connection::close()
 {
+    m_watchdog.reset();
+    m_opened = false;
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -167,6 +284,52 @@ bool Connection::isOpen() const
 QSqlDatabase Connection::database() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+int Connection::statementTimeoutMs()
+{
+    bool ok = false;
+    const int configured = qEnvironmentVariableIntValue("GRANARY_DB_TIMEOUT_MS", &ok);
+    return ok && configured > 0 ? configured : 15000;
+}
+
+void Connection::reopenIfLost()
+{
+    // The driver closes a connection the server ended; only close() ends it
+    // for good.
+    if (!m_lost && !(m_opened && !isOpen()))
+        return;
+    m_lost = true; // until the opening succeeds
+    open(m_settings);
+}
+
+void Connection::watchStatement()
+{
+    if (m_watchdog)
+        m_watchdog->arm();
+}
+
+void Connection::statementDone()
+{
+    if (m_watchdog)
+        m_watchdog->disarm();
+}
+
+bool Connection::noteFailure(const QString &nativeErrorCode)
+{
+    bool timedOut = isTimeoutCode(m_settings.engine, nativeErrorCode);
+    if (m_settings.engine != Engine::PostgreSQL || !QSqlDatabase::contains(m_name))
+        return timedOut;
+    const bool cut = m_watchdog && m_watchdog->fired();
+    // Closed and opened again only at the next statement: the failed one
+    // still holds the handle while it unwinds.
+    // SQLSTATE class 08 and 57P01..57P03: the connection failed, the server
+    // shut down or restarted. libpq may notice the closed socket only later.
+    const PGconn *handle = postgresHandle(database());
+    if (cut || !handle || PQstatus(handle) == CONNECTION_BAD || nativeErrorCode.startsWith("08"_L1)
+        || nativeErrorCode.startsWith("57P"_L1))
+        m_lost = true;
+    return timedOut || cut;
 }
 
 Engine engineFromProvider(const QString &provider)

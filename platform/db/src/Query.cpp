@@ -2,6 +2,7 @@
 
 #include "EngineMessage.h"
 #include "SqlText.h"
+#include "SqliteFunctions.h"
 
 #include "granary/platform/Error.h"
 
@@ -21,16 +22,40 @@ namespace granary::db {
 
 namespace {
 
+// The engine's words for a failure, or, when the database did not answer in
+// time, that it did not (with the engine's words after it).
+QString failureText(Connection &connection, const QSqlError &error)
+{
+    const QString message = detail::engineMessage(error);
+    if (!connection.noteFailure(error.nativeErrorCode()))
+        return message;
+    return QStringLiteral("数据库在 %1 秒内没有应答，操作没有完成，请稍后再试。（%2）")
+        .arg(connection.timeoutMs() / 1000.0)
+        .arg(message);
+}
+
+// While a batch runs, a server that does not answer is cut off.
+class StatementWatch {
+public:
+    explicit StatementWatch(Connection &connection) : m_connection(connection) { connection.watchStatement(); }
+    ~StatementWatch() { m_connection.statementDone(); }
+    StatementWatch(const StatementWatch &) = delete;
+    StatementWatch &operator=(const StatementWatch &) = delete;
+
+private:
+    Connection &m_connection;
+};
+
 // A batch that changes data is all or nothing.
 class Transaction {
 public:
-    Transaction(const QSqlDatabase &db, Engine engine, bool wanted) : m_db(db)
+    Transaction(Connection &connection, bool wanted) : m_connection(connection), m_db(connection.database())
     {
         if (!wanted)
             return;
         // SQLite: take the write lock up front, so two PCs writing at once
         // wait for each other instead of failing half-way.
-        run(engine == Engine::SQLite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
+        run(connection.engine() == Engine::SQLite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
         m_active = true;
     }
     Transaction(const Transaction &) = delete;
@@ -63,12 +88,43 @@ private:
     {
         QSqlQuery q(m_db);
         if (!q.exec(sql))
-            throw DbError(detail::engineMessage(q.lastError()));
+            throw DbError(failureText(m_connection, q.lastError()));
     }
 
+    Connection &m_connection;
     QSqlDatabase m_db;
     bool m_active = false;
 };
+
+// Spellings that PostgreSQL's numeric takes as a value that is not a
+// number; SQLite refuses them. No operator means one as a price or weight.
+bool isNonFiniteSpelling(const QString &text)
+{
+    const QStringView t = QStringView(text).trimmed();
+    if (t.size() < 3 || t.size() > 9)
+        return false;
+    QStringView word = t;
+    if (word.front() == u'+' || word.front() == u'-')
+        word = word.sliced(1);
+    return word.compare("nan"_L1, Qt::CaseInsensitive) == 0 || word.compare("inf"_L1, Qt::CaseInsensitive) == 0
+        || word.compare("infinity"_L1, Qt::CaseInsensitive) == 0;
+}
+
+// Values that one engine would store and the other refuse are refused on
+// both, before anything of the batch runs.
+void checkValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (text.contains(QChar(u'\0')))
+            throw DbError(u"文本中含有空字符（NUL），数据库不能保存这样的文本"_s);
+        if (isNonFiniteSpelling(text))
+            throw DbError(u"“"_s + text.trimmed() + u"”不是有限的数值，数据库不保存它"_s);
+    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        if (!std::isfinite(value.toDouble()))
+            throw DbError(u"“"_s + value.toString() + u"”不是有限的数值，数据库不保存它"_s);
+    }
+}
 
 // A text is always bound as text, so an empty input is "" (which a number
 // column refuses) and never NULL; a caller that means NULL passes a null
@@ -120,6 +176,12 @@ QStringList columnLabels(const QSqlRecord &record, const QString &statement, Eng
 
 QString numberText(double value)
 {
+    // SQLite computes with binary fractions, so a sum or difference of
+    // amounts carries a tail ("0.199999999998909") that PostgreSQL's exact
+    // numeric does not. The stored values have at most four decimals; at six
+    // decimals every such tail of amounts and weights up to 10^9 is gone, on
+    // both engines alike.
+    value = detail::roundHalfAwayFromZero(value, kNumberTextDecimals);
     if (value == 0.0)
         return u"0"_s; // also for -0
     // The general format with 15 significant digits, as printf's %.15g.
@@ -170,7 +232,12 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
 {
     close();
     m_rowsAffected = 0;
-    if (!m_connection || !m_connection->isOpen())
+    for (const QVariant &value : params)
+        checkValue(value);
+    if (!m_connection)
+        throw DbError(u"查询没有打开的数据库连接"_s);
+    m_connection->reopenIfLost();
+    if (!m_connection->isOpen())
         throw DbError(u"查询没有打开的数据库连接"_s);
     const Engine engine = m_connection->engine();
     const std::vector<detail::SqlStatement> statements = detail::splitBatch(sql, engine);
@@ -189,7 +256,8 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
 
     const QSqlDatabase db = m_connection->database();
     try {
-        Transaction transaction(db, engine, changes && (statements.size() > 1 || open));
+        const StatementWatch watch(*m_connection);
+        Transaction transaction(*m_connection, changes && (statements.size() > 1 || open));
         bool haveRows = false;
         int changed = 0;
         qsizetype nextParam = 0;
@@ -200,7 +268,7 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
             nextParam += statement.markCount;
             try {
                 if (!ok)
-                    throw DbError(detail::engineMessage(q.lastError()));
+                    throw DbError(failureText(*m_connection, q.lastError()));
                 if (changesRows(statement.text))
                     changed += std::max(0, q.numRowsAffected());
                 if (open && q.isSelect()) {
@@ -241,7 +309,7 @@ void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
     }
     // A fetch can fail half-way (a lost connection, a row that cannot be computed).
     if (q.lastError().type() != QSqlError::NoError)
-        throw DbError(detail::engineMessage(q.lastError()));
+        throw DbError(failureText(*m_connection, q.lastError()));
 }
 
 void Query::close()

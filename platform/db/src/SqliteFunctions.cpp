@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace granary::db::detail {
@@ -205,6 +206,196 @@ void roundFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     sqlite3_result_double(context, roundHalfAwayFromZero(sqlite3_value_double(argv[0]), places));
 }
 
+// sum() and total() on the decimal values: SQLite's own add the binary
+// fractions of REAL values (300 × 1523.47 gives 457040.999999997), while
+// PostgreSQL's numeric sums exactly. Each REAL value counts as its decimal
+// form with 15 significant digits (the form its field text is made from),
+// and the decimals are added exactly, as an integer count of 10^-scale.
+// 128-bit integers: the exact sum of 10^9 values of 10^9 with 18 decimals.
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
+struct ExactSum {
+    Int128 units;   // the sum times 10^scale
+    int scale;        // decimals kept, at most kMaxSumScale
+    long long values; // non-NULL values in the window
+    long long reals;  // of them not integers
+    bool inexact;     // an infinite value or an overflow: double arithmetic
+    double approximate;
+};
+
+constexpr int kMaxSumScale = 18;
+constexpr Int128 kSumLimit = Int128(1'000'000'000'000'000'000LL) * 1'000'000'000'000'000'000LL; // 10^36
+
+Int128 pow10i(int n)
+{
+    Int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// x as digits × 10^-decimals, with 15 significant digits.
+void decimalForm(double x, Int128 &digits, int &decimals)
+{
+    char buffer[64];
+    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 14);
+    const std::string_view text(buffer, size_t(printed.ptr - buffer));
+    const size_t e = text.find('e');
+    long long mantissa = text[0] - '0';
+    for (size_t i = 2; i < e; ++i)
+        mantissa = mantissa * 10 + (text[i] - '0');
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    decimals = 14 - exponent;
+    while (decimals > 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        --decimals;
+    }
+    digits = mantissa;
+    while (decimals < 0) { // large values: whole numbers
+        digits *= 10;
+        ++decimals;
+    }
+    if (x < 0)
+        digits = -digits;
+}
+
+// Drops the last digit, rounding half away from zero.
+Int128 dropDigit(Int128 v)
+{
+    const Int128 q = v / 10;
+    const int r = int(v % 10);
+    if (r >= 5)
+        return q + 1;
+    if (r <= -5)
+        return q - 1;
+    return q;
+}
+
+void addExact(ExactSum &sum, sqlite3_value *value, int sign)
+{
+    const int type = sqlite3_value_numeric_type(value);
+    if (type == SQLITE_NULL)
+        return;
+    sum.values += sign;
+    if (type != SQLITE_INTEGER)
+        sum.reals += sign;
+    const double asDouble = sqlite3_value_double(value);
+    sum.approximate += sign * asDouble;
+    if (sum.inexact)
+        return;
+    Int128 digits = 0;
+    int decimals = 0;
+    if (type == SQLITE_INTEGER) {
+        digits = sqlite3_value_int64(value);
+    } else if (std::isfinite(asDouble)) {
+        decimalForm(asDouble, digits, decimals);
+    } else {
+        sum.inexact = true;
+        return;
+    }
+    if (sign < 0)
+        digits = -digits;
+    for (; decimals > kMaxSumScale; --decimals)
+        digits = dropDigit(digits);
+    // Bring both to the larger scale, as far as the sum's size allows.
+    while (sum.scale < decimals) {
+        if (sum.units > kSumLimit / 10 || sum.units < -kSumLimit / 10) {
+            for (; decimals > sum.scale; --decimals)
+                digits = dropDigit(digits);
+            break;
+        }
+        sum.units *= 10;
+        ++sum.scale;
+    }
+    digits *= pow10i(sum.scale - decimals);
+    sum.units += digits;
+    while ((sum.units > kSumLimit || sum.units < -kSumLimit) && sum.scale > 0) {
+        sum.units = dropDigit(sum.units);
+        --sum.scale;
+    }
+    if (sum.units > kSumLimit || sum.units < -kSumLimit)
+        sum.inexact = true;
+}
+
+// SQLite's aggregate memory is aligned for 8-byte values only, so the sum is
+// copied out and back rather than used in place.
+template <class Change>
+bool withSum(sqlite3_context *context, int bytes, Change change)
+{
+    void *memory = sqlite3_aggregate_context(context, bytes);
+    if (!memory)
+        return false;
+    ExactSum sum;
+    std::memcpy(&sum, memory, sizeof sum);
+    change(sum);
+    std::memcpy(memory, &sum, sizeof sum);
+    return true;
+}
+
+void sumStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (!withSum(context, sizeof(ExactSum), [&](ExactSum &sum) { addExact(sum, argv[0], 1); }))
+        sqlite3_result_error_nomem(context);
+}
+
+void sumInverse(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    withSum(context, sizeof(ExactSum), [&](ExactSum &sum) { addExact(sum, argv[0], -1); });
+}
+
+double sumAsDouble(const ExactSum &sum)
+{
+    if (sum.inexact)
+        return sum.approximate;
+    // The exact decimal as text, read as the nearest double.
+    const bool negative = sum.units < 0;
+    UInt128 magnitude = negative ? static_cast<UInt128>(-sum.units)
+                                           : static_cast<UInt128>(sum.units);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    std::string text = (negative ? "-" : "") + digits + "e-" + std::to_string(sum.scale);
+    double result = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result;
+}
+
+// sum(): NULL without values, an integer when every value is one (an
+// overflow is an error, as in SQLite), else a REAL. total(): always REAL.
+void sumResult(sqlite3_context *context, bool total)
+{
+    ExactSum copy{};
+    const ExactSum *sum = nullptr;
+    if (const void *memory = sqlite3_aggregate_context(context, 0)) {
+        std::memcpy(&copy, memory, sizeof copy);
+        sum = &copy;
+    }
+    if (!sum || sum->values == 0) {
+        if (total)
+            sqlite3_result_double(context, 0.0);
+        else
+            sqlite3_result_null(context);
+        return;
+    }
+    if (!total && sum->reals == 0) {
+        const Int128 whole = sum->units / pow10i(sum->scale);
+        if (sum->inexact || whole > std::numeric_limits<long long>::max()
+            || whole < std::numeric_limits<long long>::min())
+            sqlite3_result_error(context, "integer overflow", -1);
+        else
+            sqlite3_result_int64(context, static_cast<long long>(whole));
+        return;
+    }
+    sqlite3_result_double(context, sumAsDouble(*sum));
+}
+
+void sumValue(sqlite3_context *context) { sumResult(context, false); }
+void totalValue(sqlite3_context *context) { sumResult(context, true); }
+
 } // namespace
 
 QByteArray canonicalDateTime(std::string_view text)
@@ -270,6 +461,13 @@ int registerSqliteFunctions(sqlite3 *handle)
         rc = sqlite3_create_function_v2(handle, "round", 1, flags, nullptr, roundFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "round", 2, flags, nullptr, roundFunction, nullptr, nullptr, nullptr);
+    // Also usable as window functions, as the built-ins are.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_window_function(handle, "sum", 1, flags, nullptr, sumStep, sumValue, sumValue,
+                                            sumInverse, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_window_function(handle, "total", 1, flags, nullptr, sumStep, totalValue, totalValue,
+                                            sumInverse, nullptr);
     return rc;
 }
 

@@ -8,12 +8,13 @@
 struct sqlite3;
 
 // What SQLite needs so that the system's statements give the rows they give
-// on PostgreSQL: date texts that compare as dates, and round() on the decimal
-// value of a number.
+// on PostgreSQL: date texts that compare as dates, round() on the decimal
+// value of a number, and exact sums.
 namespace granary::db::detail {
 
 // The collation of the date columns, the function that the date columns'
-// CHECK and triggers use, and the replacement round(x) / round(x, n).
+// CHECK and triggers use, the replacement round(x) / round(x, n), and sum()
+// and total() that add the decimal values exactly.
 // Returns the SQLite result code.
 int registerSqliteFunctions(sqlite3 *handle);
 

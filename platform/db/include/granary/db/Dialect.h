@@ -19,6 +19,8 @@ QString dayPictureTableExistsSql(Engine engine);
 QString quoteName(const QString &name);
 
 // Creates the picture table of one day (name "yyyymmdd") when it is missing.
+// One row per kind and ticket: (CZMS, SJID) is a unique key, so two PCs
+// adding a ticket's row at once make one row.
 QString createDayPictureTableSql(Engine engine, const QString &day);
 
 // "<column> like ?" as the shared database matched it: letters without

@@ -15,13 +15,19 @@ class QSqlQuery;
 
 namespace granary::db {
 
+// The decimals that a number's field text keeps (see Query::text).
+inline constexpr int kNumberTextDecimals = 6;
+
 // A form's query: runs one SQL text (a statement or a batch of statements
 // separated by ";") and holds the rows of its result in memory.
 //
 // Parameter marks are "?", bound in order across the whole text; a "?" inside
 // a quoted literal, a quoted identifier or a comment is not a mark. A QString
 // value is bound as text and converted by the database to the column's type;
-// use keyParam() for integer keys. A batch of several statements runs in one
+// use keyParam() for integer keys. A text holding a NUL character, a text
+// that spells a value that is not a finite number ("NaN", "Infinity", "inf",
+// with or without a sign) and a non-finite double are refused with DbError
+// before anything runs. A batch of several statements runs in one
 // transaction: when any statement fails, nothing of the batch stays.
 class Query {
 public:
@@ -53,7 +59,8 @@ public:
     int rowIndex() const { return m_row; }
 
     // Values of the current row. An unknown field name throws DbError.
-    // text(): empty for NULL; integers in decimal; other numbers in the
+    // text(): empty for NULL; integers in decimal; other numbers rounded
+    // half away from zero at kNumberTextDecimals decimals, then in the
     // general format with 15 significant digits; a date-time as
     // "yyyy-mm-dd hh:mm:ss", or "yyyy-mm-dd" when its time is 00:00:00.
     QString text(int field) const;
