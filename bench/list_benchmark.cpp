@@ -185,8 +185,8 @@ void runHistory(Connection &connection, int tickets, int rounds, Results &result
     }
 
     // The snapshot viewer's empty search as the screen now runs it: the
-    // count of matches, then the first page into the grid; the rest would
-    // come as the operator scrolls.
+    // first page into the grid (the rest would come as the operator
+    // scrolls), then the count of matches, which the screen shows after.
     {
         std::vector<double> firstPages;
         std::vector<double> counts;
@@ -201,21 +201,24 @@ void runHistory(Connection &connection, int tickets, int rounds, Results &result
                 &connection, u"序号,收购单号,姓名,日期,ID"_s, u"b_slinfo"_s,
                 granary::db::dialect::likeCondition(connection.engine(), u"车牌号"_s), QVariantList{u"%%"_s}, u"ID"_s,
                 200);
-            const qlonglong matches = pages->count();
-            const double counted = msSince(timer);
             granary::FillGridByPages(pages, &grid);
+            const double paged = msSince(timer);
             rows = grid.rowCount() - 1;
-            if (round >= 0) {
-                firstPages.push_back(msSince(timer));
-                counts.push_back(counted);
-            }
             memory = std::max(memory, residentMb() - before);
+            timer.restart();
+            const qlonglong matches = pages->count();
+            if (round >= 0) {
+                firstPages.push_back(paged);
+                counts.push_back(msSince(timer));
+            }
             if (matches < rows)
                 std::printf("  count %lld below the rows shown\n", matches);
         }
         results["snapshot empty, first page"][tickets] = median(firstPages);
-        std::printf("  %-24s %8d rows %10.2f ms %8.0f MB (count %.2f ms)\n", "snapshot empty, page 1", rows,
-                    median(firstPages), memory, median(counts));
+        results["snapshot empty, count"][tickets] = median(counts);
+        std::printf("  %-24s %8d rows %10.2f ms %8.0f MB\n", "snapshot empty, page 1", rows, median(firstPages),
+                    memory);
+        std::printf("  %-24s %10.2f ms\n", "snapshot empty, count", median(counts));
         std::fflush(stdout);
     }
 

@@ -379,7 +379,7 @@ private Q_SLOTS:
         QCOMPARE(column(form, 3), names);
         QCOMPARE(grid(form)->colCount(), 6);
         const qsizetype found = names.first().isEmpty() ? 0 : names.size();
-        QCOMPARE(component<QLabel>(form, u"lb_count"_s)->text(), u"共 %1 条"_s.arg(found));
+        QTRY_COMPARE(component<QLabel>(form, u"lb_count"_s)->text(), u"共 %1 条"_s.arg(found));
         if (!names.first().isEmpty()) {
             QStringList numbers;
             for (int n = 1; n <= names.size(); ++n)
@@ -427,7 +427,7 @@ private Q_SLOTS:
         ui::StringGrid *g = grid(form);
         search(form, u"收购单号"_s, QString());
         QVERIFY(f->dialogs.messages().isEmpty());
-        QCOMPARE(component<QLabel>(form, u"lb_count"_s)->text(), u"共 %1 条"_s.arg(ids.size()));
+        QTRY_COMPARE(component<QLabel>(form, u"lb_count"_s)->text(), u"共 %1 条"_s.arg(ids.size()));
         QCOMPARE(g->rowCount() - 1, std::min<qsizetype>(page, ids.size()));
         QCOMPARE(column(form, 5).first(), ids.first());
 
@@ -454,7 +454,7 @@ private Q_SLOTS:
         // A new search starts from its own first page again.
         search(form, u"姓名"_s, u"卖粮人19"_s);
         QCOMPARE(column(form, 3).first(), u"卖粮人19"_s);
-        QCOMPARE(component<QLabel>(form, u"lb_count"_s)->text(), u"共 %1 条"_s.arg(column(form, 3).size()));
+        QTRY_COMPARE(component<QLabel>(form, u"lb_count"_s)->text(), u"共 %1 条"_s.arg(column(form, 3).size()));
         QVERIFY(!g->model()->canFetchMore({}));
     }
 

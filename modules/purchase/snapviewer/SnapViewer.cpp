@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -244,13 +245,23 @@ void Tfm_buyweigh::bt_tjClick()
         throw Error(u"'"_s + field + u"' 不是有效的查询项目"_s);
 
     const std::shared_ptr<db::KeysetPages> pages = SearchPages(pQuery.connection(), kSearchFields.at(known), text);
-    const qlonglong matches = pages->count();
     FillGridByPages(pages, g1);
-    lb_count->setText(u"共 %1 条"_s.arg(matches));
+    m_search = pages;
+    lb_count->clear();
+    // Counting reads the whole condition, which takes longer than the
+    // first page: the count follows once the page is painted.
+    QTimer::singleShot(0, this, [this, pages] { ui::guarded([&] { ShowCount(pages); }); });
 
     cb_xm->setCurrentIndex(-1);
     cb_xm->clearEditText();
     et_nr->clear();
+}
+
+void Tfm_buyweigh::ShowCount(const std::shared_ptr<db::KeysetPages> &pages)
+{
+    if (pages != m_search)
+        return; // a later search has taken the grid
+    lb_count->setText(u"共 %1 条"_s.arg(pages->count()));
 }
 
 void Tfm_buyweigh::g1Click()

@@ -4,6 +4,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
+namespace granary::db {
+class KeysetPages;
+}
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -63,6 +69,9 @@ private:
     void BuildPictures();
     void BuildSearchPanel();
     void BuildSearchInputs();
+    void ShowCount(const std::shared_ptr<db::KeysetPages> &pages);
+
+    std::shared_ptr<db::KeysetPages> m_search; // the list the grid shows
 };
 
 } // namespace granary::snapviewer
