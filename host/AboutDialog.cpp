@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "DialogFrame.h"
 
+#include "granary/modkit/ModuleForm.h"
 #include "granary/ui/Dialogs.h"
 
 #include <QLabel>
@@ -49,7 +50,7 @@ Tfrm_about::Tfrm_about(QWidget *owner)
     bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
     bsSkinButton1->setGeometry(524 - 28 - 92, 237 - 24 - 30, 92, 30);
     bsSkinButton1->setDefault(true);
-    connect(bsSkinButton1, &QPushButton::clicked, this, [this] { ui::guarded([this] { bsSkinButton1Click(); }); });
+    connectGuarded(bsSkinButton1, &QPushButton::clicked, this, &Tfrm_about::bsSkinButton1Click);
 }
 
 void Tfrm_about::bsSkinButton1Click()

@@ -1,11 +1,14 @@
 #include "ConnectionDialog.h"
 
 #include "DialogFrame.h"
+#include "Log.h"
 #include "MainWindow.h"
 #include "StoredConnection.h"
 
 #include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleForm.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/platform/Log.h"
 #include "granary/ui/Dialogs.h"
 
 #include <QLabel>
@@ -21,6 +24,7 @@ db::Engine storedEngineOrDefault()
     try {
         return storedEngine(SettingsFilePath());
     } catch (...) {
+        qCWarning(lcHost).noquote() << "设置文件中的数据库类型未能读出，按服务器数据库处理：" << CaughtErrorText();
         return db::Engine::PostgreSQL;
     }
 }
@@ -68,8 +72,8 @@ Tfrm_xtsz::Tfrm_xtsz(Tfm_main &main)
     bt_dl = dialogframe::addButton(this, QStringLiteral("bt_dl"), QStringLiteral("设置"), 210, 212);
     bt_dl->setDefault(true);
     bt_qx = dialogframe::addButton(this, QStringLiteral("bt_qx"), QStringLiteral("取消"), 318, 212);
-    connect(bt_dl, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_dlClick(); }); });
-    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+    connectGuarded(bt_dl, &QPushButton::clicked, this, &Tfrm_xtsz::bt_dlClick);
+    connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfrm_xtsz::bt_qxClick);
 
     main.bsdt.applyTo(this);
     ui::guarded([this] { FormCreate(); });
@@ -85,8 +89,9 @@ void Tfrm_xtsz::FormCreate()
 
 void Tfrm_xtsz::bt_dlClick()
 {
+    db::ConnectionSettings settings;
+    QString iniPath;
     try {
-        db::ConnectionSettings settings;
         settings.server = TrimControl(et_ip->text());
         settings.user = TrimControl(et_sa->text());
         settings.password = TrimControl(et_pw->text());
@@ -98,21 +103,30 @@ void Tfrm_xtsz::bt_dlClick()
             return;
         }
         // The engine is the setup program's choice and is kept as it stands.
-        const QString iniPath = SettingsFilePath();
+        iniPath = SettingsFilePath();
         settings.engine = storedEngine(iniPath);
 
         m_main.ado.close();
         m_main.ado.open(settings);
         upgradeSchemaWhenBehind(m_main.ado);
-        // Stored before the success notice, so that a file that cannot be
-        // written is never reported as a working set-up.
-        storeConnection(iniPath, settings.server, settings.user, settings.password);
-        ShowMessageBox(QStringLiteral("正确设置服务器链接信息，可以正常登录系统！"), ui::kFlagsOk);
-        m_main.Hint = startup::Connected;
-        accept();
     } catch (...) {
+        qCWarning(lcHost).noquote() << "未能连接服务器：" << CaughtErrorText({settings.password});
         ShowMessageBox(QStringLiteral("未能正确连接服务器，请重新设置登录信息！"), ui::kFlagsOk);
+        return;
     }
+    // Stored before the success notice, so that a file that cannot be
+    // written is never reported as a working set-up.
+    try {
+        storeConnection(iniPath, settings.server, settings.user, settings.password);
+    } catch (...) {
+        const QString reason = CaughtErrorText({settings.password});
+        qCWarning(lcHost).noquote() << "连接设置未能写入设置文件：" << reason;
+        ShowMessageBox(kSettingsNotStored + u'\n' + reason, ui::kFlagsOk);
+        return;
+    }
+    ShowMessageBox(QStringLiteral("正确设置服务器链接信息，可以正常登录系统！"), ui::kFlagsOk);
+    m_main.Hint = startup::Connected;
+    accept();
 }
 
 void Tfrm_xtsz::bt_qxClick()

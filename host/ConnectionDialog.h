@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -9,6 +10,11 @@ class QPushButton;
 namespace granary::host {
 
 class Tfm_main;
+
+// Shown when the server was reached but the settings file could not take the
+// connection, followed by the reason.
+inline const QString kSettingsNotStored =
+    QStringLiteral("服务器连接正确，但连接设置未能写入设置文件，请检查程序目录能否写入！");
 
 // The connection-settings dialog: shown at start-up when the stored
 // connection is missing or refused. "设置" connects the main window's

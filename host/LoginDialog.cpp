@@ -1,10 +1,13 @@
 #include "LoginDialog.h"
 
 #include "DialogFrame.h"
+#include "Log.h"
 #include "MainWindow.h"
 
 #include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleForm.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/platform/Log.h"
 #include "granary/ui/Dialogs.h"
 
 #include <QComboBox>
@@ -51,8 +54,8 @@ Tfrm_dl::Tfrm_dl(Tfm_main &main)
     bt_dl = dialogframe::addButton(this, QStringLiteral("bt_dl"), QStringLiteral("登录"), 210, 180);
     bt_dl->setDefault(true);
     bt_qx = dialogframe::addButton(this, QStringLiteral("bt_qx"), QStringLiteral("取消"), 318, 180);
-    connect(bt_dl, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_dlClick(); }); });
-    connect(bt_qx, &QPushButton::clicked, this, [this] { ui::guarded([this] { bt_qxClick(); }); });
+    connectGuarded(bt_dl, &QPushButton::clicked, this, &Tfrm_dl::bt_dlClick);
+    connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfrm_dl::bt_qxClick);
 
     auto *note = new QLabel(QStringLiteral("说明：原始登录用户名：admin"), this);
     note->setObjectName(QStringLiteral("lb_sm"));
@@ -107,10 +110,12 @@ void Tfrm_dl::bt_dlClick()
     if (match->needsRestore) {
         // An older row still holds its password in plain text; a failed
         // re-store leaves it for the next login and does not stop this one.
+        const QString hash = MakePasswordHash(password);
         try {
-            RunSql(pQuery, QStringLiteral("update a_czyh set 密码=? where ID=?"),
-                   {MakePasswordHash(password), match->id}, false);
+            RunSql(pQuery, QStringLiteral("update a_czyh set 密码=? where ID=?"), {hash, match->id}, false);
         } catch (...) {
+            qCWarning(lcHost).noquote() << "操作员" << match->id << "的密码未能改存为散列形式："
+                                        << CaughtErrorText({password, hash});
         }
     }
     accept();

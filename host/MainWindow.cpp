@@ -3,12 +3,15 @@
 #include "AboutDialog.h"
 #include "Artwork.h"
 #include "CameraSlots.h"
+#include "Log.h"
 #include "StoredConnection.h"
 
 #include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleForm.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
+#include "granary/platform/Log.h"
 #include "granary/platform/Secrets.h"
 #include "granary/ui/Dialogs.h"
 
@@ -183,6 +186,8 @@ QString missingKeyFileProblem(const QString &iniPath)
             return QStringLiteral("找不到密钥文件 %1，设置文件中的数据库密码无法读出。")
                 .arg(QDir::toNativeSeparators(secrets::keyFilePath()));
     } catch (...) {
+        // The failed connection is reported all the same, only without the cause.
+        qCWarning(lcHost).noquote() << "设置文件未能读出：" << CaughtErrorText();
     }
     return {};
 }
@@ -217,7 +222,7 @@ Tfm_main::Tfm_main(HostOptions options)
     tm_db = new QTimer(this);
     tm_db->setObjectName(QStringLiteral("tm_db"));
     tm_db->setInterval(kScalePollMs);
-    connect(tm_db, &QTimer::timeout, this, [this] { ui::guarded([this] { tm_dbTimer(); }); });
+    connectGuarded(tm_db, &QTimer::timeout, this, &Tfm_main::tm_dbTimer);
 
     ui::guarded([this] { FormCreate(); });
 }
@@ -252,8 +257,7 @@ void Tfm_main::buildMenu()
             action->setObjectName(text(entry.name));
             this->*entry.action = action;
             const Handler handler = entry.handler;
-            connect(action, &QAction::triggered, this,
-                    [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
+            connectGuarded(action, &QAction::triggered, this, handler);
         }
     }
     setMenuBar(bsmainBar);
@@ -296,8 +300,7 @@ void Tfm_main::buildToolbar(QWidget *parent)
         row->addWidget(button);
         this->*tool.button = button;
         const Handler handler = tool.handler;
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { ui::guarded([this, handler] { (this->*handler)(); }); });
+        connectGuarded(button, &QToolButton::clicked, this, handler);
     }
     row->addStretch(1);
 }
@@ -354,6 +357,7 @@ bool IniFileExists(const QString &iniPath)
     try {
         return IniFile(iniPath).exists();
     } catch (const Error &) {
+        qCWarning(lcHost).noquote() << "设置文件无法读取：" << CaughtErrorText();
         return true; // there, but unreadable: the reading below fails
     }
 }
@@ -396,6 +400,8 @@ void Tfm_main::FormCreate()
                 storeProtectedPassword(iniPath, stored.settings.password);
             } catch (...) {
                 // The older form stays for the next start.
+                qCWarning(lcHost).noquote() << "连接设置文件中的密码未能改存为保护形式："
+                                            << CaughtErrorText({stored.settings.password});
             }
         }
     } catch (const UnknownProviderError &error) {
@@ -403,6 +409,7 @@ void Tfm_main::FormCreate()
         ShowMessageBox(error.text(), ui::kFlagsOk);
         Hint = startup::Disconnected;
     } catch (...) {
+        qCWarning(lcHost).noquote() << "启动时未能连接数据库：" << CaughtErrorText();
         Hint = startup::Disconnected;
         StartupProblem = missingKeyFileProblem(iniPath);
     }

@@ -1,9 +1,12 @@
 #include "StoredConnection.h"
 
+#include "Log.h"
+
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Gbk.h"
 #include "granary/platform/Error.h"
 #include "granary/platform/IniFile.h"
+#include "granary/platform/Log.h"
 #include "granary/schema/Schema.h"
 
 namespace granary::host {
@@ -101,6 +104,8 @@ void upgradeSchemaWhenBehind(db::Connection &connection) noexcept
         if (schema::databaseVersion(connection) < schema::currentVersion())
             schema::upgrade(connection);
     } catch (...) {
+        // The screens still work on the older tables; the next connection tries again.
+        qCWarning(lcHost).noquote() << "数据库结构未能升级：" << CaughtErrorText();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "TestProgramFolder.h"
 
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/IniFile.h"
 
 #include <QComboBox>
@@ -272,7 +273,10 @@ void HostStartupTest::unwritableSettingsFileIsNotReportedAsSuccess()
     const std::unique_ptr<Tfm_main> main = StartHost(hooks);
 
     QVERIFY(!main);
-    QCOMPARE(responder.texts(), QStringList{kFailureNotice});
+    // The server was reached: the notice tells the file, not the connection.
+    QCOMPARE(responder.texts().size(), 1);
+    QVERIFY2(responder.texts().at(0).startsWith(kSettingsNotStored + u'\n'), qPrintable(responder.texts().at(0)));
+    QVERIFY(good.password.isEmpty() || !responder.texts().at(0).contains(good.password));
     QCOMPARE(folder.settingsFileBytes(), before);
     QVERIFY(stillOpen);
     QCOMPARE(observed.loginDialogs, 0);
@@ -403,7 +407,7 @@ void HostStartupTest::olderDatabaseIsUpgradedAtTheStart()
     schema::createTablesAtVersion(database.connection(), 0);
     schema::insertSeeds(database.connection(), granary::test::defaultSeedOptions());
     exec(database.connection(), u"insert into b_slinfo (收购单号,日期,状态) values (?,?,?)"_s,
-         {u"1219-001"_s, u"2026-12-19"_s, u"发号"_s});
+         {u"1219-001"_s, u"2026-12-19"_s, status::kIssued});
     RecordingResponder responder;
     writeStoredConnection(folder, database.settings());
 
@@ -414,7 +418,7 @@ void HostStartupTest::olderDatabaseIsUpgradedAtTheStart()
     QCOMPARE(observed.loginDialogs, 1);
     QCOMPARE(schema::databaseVersion(database.connection()), schema::currentVersion());
     QCOMPARE(rows(database.connection(), u"select 收购单号, 状态 from b_slinfo"_s),
-             QList<QStringList>({{u"1219-001"_s, u"发号"_s}}));
+             QList<QStringList>({{u"1219-001"_s, status::kIssued}}));
     QVERIFY(responder.texts().isEmpty());
 }
 

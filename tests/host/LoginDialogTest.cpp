@@ -12,11 +12,14 @@
 
 #include "granary/db/Query.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/platform/Log.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -88,6 +91,7 @@ private Q_SLOTS:
     void login_data();
     void login();
     void plainPasswordIsStoredHashedAndStillLogsIn();
+    void failedRestoreIsLoggedWithoutTheSecrets();
     void enterInTheNameGoesOnToThePassword();
     void cancelEndsTheRun();
     void failingNameListLeavesDialogUsable();
@@ -244,6 +248,47 @@ void LoginDialogTest::plainPasswordIsStoredHashedAndStillLogsIn()
     QCOMPARE(second.Tag, id);
     QCOMPARE(fixture.storedPasswordOf(id), stored);
     QVERIFY(fixture.responder.texts().isEmpty());
+}
+
+// The re-store of a plain password fails (the table refuses every change and
+// quotes the value it was given); the login goes on, and the log tells why in
+// the host's category, with neither the password nor the bound hash.
+void LoginDialogTest::failedRestoreIsLoggedWithoutTheSecrets()
+{
+    LoginFixture fixture({{u"老职工"_s, u"old-secret"_s, u"★"_s}});
+    const int id = fixture.idOf(0);
+    const bool postgres = fixture.database.engine() == db::Engine::PostgreSQL;
+    QSqlQuery refuse(fixture.database.connection().database());
+    if (postgres) {
+        QVERIFY(refuse.exec(u"create function refuse_change() returns trigger language plpgsql as "
+                            u"$$ begin raise exception 'refused %', new.密码; end $$"_s));
+        QVERIFY(refuse.exec(u"create trigger a_czyh_refuse before update on a_czyh for each row "
+                            u"execute function refuse_change()"_s));
+    } else {
+        QVERIFY(refuse.exec(u"create trigger a_czyh_refuse before update on a_czyh "
+                            u"begin select raise(abort, 'refused'); end"_s));
+    }
+    QTemporaryDir logFolder;
+    InstallLogSink(logFolder.path());
+    QCOMPARE(LogFilePath(), logFolder.filePath(u"granary.log"_s));
+    {
+        Tfrm_dl dialog(*fixture.main);
+        typeLogin(dialog, u"老职工"_s, u"old-secret"_s);
+        dialog.bt_dl->click();
+        QCOMPARE(fixture.main->Hint, startup::AppRun);
+        QCOMPARE(fixture.main->Tag, id);
+    }
+    QCOMPARE(fixture.storedPasswordOf(id), u"old-secret"_s);
+    QVERIFY(fixture.responder.texts().isEmpty());
+
+    QFile file(LogFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    const QString line = u" W host: 操作员 %1 的密码未能改存为散列形式："_s.arg(id);
+    QVERIFY2(log.contains(line), qPrintable(log));
+    QVERIFY2(log.contains(postgres ? u"refused ***"_s : u"refused"_s), qPrintable(log));
+    QVERIFY(!log.contains(u"old-secret"_s));
+    QVERIFY(!log.contains(u"$argon2"_s));
 }
 
 void LoginDialogTest::cancelEndsTheRun()

@@ -11,6 +11,7 @@
 #include "TestProgramFolder.h"
 
 #include "granary/modkit/MessageBox.h"
+#include "granary/modkit/ModuleForm.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
@@ -25,9 +26,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -206,6 +208,7 @@ private Q_SLOTS:
     void keyInsideLongerKeyIsNotGranted();
     void openTabIsOnlyActivated();
     void closedFormReopensFromLoadedLibrary();
+    void loaderRunsEveryOverriddenStep();
     void unloadableModuleLeavesNoTab_data();
     void unloadableModuleLeavesNoTab();
     void failingModuleOpeningLeavesNoTab();
@@ -440,6 +443,31 @@ void MainWindowTest::closedFormReopensFromLoadedLibrary()
     QCOMPARE(fixture.log.events(u"korb/buyticket.so"_s),
              (QStringList{u"load"_s, u"show 发号定价|42|0|open"_s, u"close"_s, u"show 发号定价|42|0|open"_s}));
     QCOMPARE(fixture.main->ModuleHandles.count(), 1);
+}
+
+// The form of the test module overrides every step of the module template;
+// opened and closed through the menu, each runs once, in order, with what
+// the template handed the form.
+void MainWindowTest::loaderRunsEveryOverriddenStep()
+{
+    qputenv("GRANARY_TEST_MODULE_STEPS", "1");
+    const auto unset = qScopeGuard([] { qunsetenv("GRANARY_TEST_MODULE_STEPS"); });
+    MainFixture fixture;
+    fixture.installModule(u"korb/buyticket.so"_s);
+    fixture.main->et_my_db->setText(u"012340"_s);
+
+    fixture.trigger(u"N10"_s);
+    QWidget *form = fixture.moduleForm(u"发号定价"_s);
+    QVERIFY(form);
+    QVERIFY(qobject_cast<ModuleForm *>(form));
+    QTest::mouseClick(form->findChild<QPushButton *>(u"bt_gb"_s), Qt::LeftButton);
+    flushDeferredDeletes();
+
+    QCOMPARE(fixture.tabCaptions(), QStringList{u"欢迎使用穗川软件"_s});
+    QCOMPARE(fixture.log.events(u"korb/buyticket.so"_s),
+             (QStringList{u"load"_s, u"show 发号定价|42|012340|open"_s, u"FormCreate alone"_s, u"FormShow alone"_s,
+                          u"LoadOpeningData 42: tag 42, weight 012340, query open in page"_s,
+                          u"FormClose in page"_s, u"close"_s}));
 }
 
 void MainWindowTest::unloadableModuleLeavesNoTab_data()

@@ -1,6 +1,7 @@
 #include "PaidTickets.h"
 
 #include "granary/db/Dialect.h"
+#include "granary/modkit/TicketStatus.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -117,7 +118,7 @@ private Q_SLOTS:
         const QString quoted = db::dialect::quoteName(table);
         const QByteArray picture("\xFF\xD8paydesk\x00\x03\xFF\xD9", 13);
         f->execute(u"insert into "_s + quoted + u" (CZMS,SJID,fk) values (?,?,?)"_s,
-                   {u"收购"_s, revoked.toInt(), picture});
+                   {pictureKind::kPurchase, revoked.toInt(), picture});
 
         QWidget *form = open();
         QVERIFY(form);
@@ -126,7 +127,7 @@ private Q_SLOTS:
 
         QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
         QCOMPARE(f->dialogs.messages().first().flags, ui::kFlagsYesNo);
-        QCOMPARE(f->ticket(revoked), (QStringList{u"称皮重"_s, u"3400"_s, u"8024"_s, u"0"_s}));
+        QCOMPARE(f->ticket(revoked), (QStringList{status::kTare, u"3400"_s, u"8024"_s, u"0"_s}));
         QVERIFY(f->records(revoked).isEmpty());
         QCOMPARE(f->ticket(other), otherTicket);
         QCOMPARE(f->records(other), otherRecords);
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(ids(form).size(), 2);
         revoke(form, ids(form).indexOf(revoked) + 1, ui::kIdYes);
         QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
-        QCOMPARE(f->ticket(revoked).first(), u"称皮重"_s);
+        QCOMPARE(f->ticket(revoked).first(), status::kTare);
         QVERIFY(f->records(revoked).isEmpty());
     }
 

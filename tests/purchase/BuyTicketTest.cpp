@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "granary/modkit/TicketStatus.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(f->select(kTicketColumns),
                  (QList<QStringList>{{number(1), u"张三"_s, u"13800138000"_s, u"110101199001011234"_s,
                                       u"三轮车"_s, u"苏A12345"_s, u"小麦"_s, u"一等"_s, u"13.5"_s, u"1"_s,
-                                      u"0.5"_s, u"70"_s, u"1.25"_s, today(), u"发号"_s}}));
+                                      u"0.5"_s, u"70"_s, u"1.25"_s, today(), status::kIssued}}));
         QCOMPARE(items(dayList(form)), QStringList{number(1) + u"[已发号]"_s});
 
         // The next number is proposed and the inputs start afresh; the
@@ -139,9 +140,9 @@ private Q_SLOTS:
 
     void dayListShowsTodaysTicketsWithTheirStatus()
     {
-        insertTicket(u"0101-001"_s, u"称毛重"_s, today());
-        insertTicket(u"0101-002"_s, u"发号"_s, QDate::currentDate().addDays(-1).toString(u"yyyy-MM-dd"_s));
-        insertTicket(u"0101-003"_s, u"已销账"_s, today());
+        insertTicket(u"0101-001"_s, status::kGross, today());
+        insertTicket(u"0101-002"_s, status::kIssued, QDate::currentDate().addDays(-1).toString(u"yyyy-MM-dd"_s));
+        insertTicket(u"0101-003"_s, status::kWrittenOff, today());
 
         QWidget *form = open();
         QVERIFY(form);
@@ -160,7 +161,7 @@ private Q_SLOTS:
     void varietyRequired()
     {
         QFETCH(QString, variety);
-        insertTicket(number(1), u"发号"_s, today());
+        insertTicket(number(1), status::kIssued, today());
         QWidget *form = open();
         QVERIFY(form);
 
@@ -210,7 +211,7 @@ private Q_SLOTS:
     void priceThatIsNoNumberSendsNothing()
     {
         QFETCH(QString, price);
-        insertTicket(number(1), u"发号"_s, today());
+        insertTicket(number(1), status::kIssued, today());
         QWidget *form = open();
         QVERIFY(form);
         QCOMPARE(dayList(form)->count(), 1);

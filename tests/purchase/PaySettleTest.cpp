@@ -12,6 +12,7 @@
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/IniFile.h"
 #include "granary/ui/StringGrid.h"
 
@@ -118,7 +119,7 @@ private:
     QString insertPayable(const QString &number, const QString &amount)
     {
         const bool negative = amount.startsWith(u'-');
-        return insertTicket(number, u"称皮重"_s, negative ? u"0"_s : amount, negative ? amount.mid(1) : u"0"_s,
+        return insertTicket(number, status::kTare, negative ? u"0"_s : amount, negative ? amount.mid(1) : u"0"_s,
                             u"0.5"_s);
     }
 
@@ -177,11 +178,11 @@ private Q_SLOTS:
 
     void listsTareWeighedTicketsComputedByTheDatabase()
     {
-        const QString payable = insertTicket(u"1219-001"_s, u"称皮重"_s, u"1500"_s, u"1006.2"_s, u"1.25"_s);
-        insertTicket(u"1219-002"_s, u"称毛重"_s, u"1500"_s, u"0"_s, u"1.25"_s);
-        insertTicket(u"1219-003"_s, u"付款"_s, u"1500"_s, u"1000"_s, u"1.25"_s);
-        insertTicket(u"1219-004"_s, u"已销账"_s, u"1500"_s, u"1000"_s, u"1.25"_s);
-        const QString older = insertTicket(u"1101-001"_s, u"称皮重"_s, u"800"_s, u"1000"_s, u"1.3"_s, u"2026-11-01"_s);
+        const QString payable = insertTicket(u"1219-001"_s, status::kTare, u"1500"_s, u"1006.2"_s, u"1.25"_s);
+        insertTicket(u"1219-002"_s, status::kGross, u"1500"_s, u"0"_s, u"1.25"_s);
+        insertTicket(u"1219-003"_s, status::kPaid, u"1500"_s, u"1000"_s, u"1.25"_s);
+        insertTicket(u"1219-004"_s, status::kWrittenOff, u"1500"_s, u"1000"_s, u"1.25"_s);
+        const QString older = insertTicket(u"1101-001"_s, status::kTare, u"800"_s, u"1000"_s, u"1.3"_s, u"2026-11-01"_s);
 
         QWidget *form = open();
         QVERIFY(form);
@@ -292,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(pickTicket(form, id));
         pay(form, ui::kIdNo);
         QCOMPARE(f->dialogs.texts(), QStringList{u"实付金额为1235元，确定现在付款结账？"_s});
-        QCOMPARE(ticket(id), (QStringList{u"称皮重"_s, u"0"_s}));
+        QCOMPARE(ticket(id), (QStringList{status::kTare, u"0"_s}));
         QVERIFY(records().isEmpty());
         QVERIFY(!dayTableExists());
         QCOMPARE(picked(form), id);
@@ -311,7 +312,7 @@ private Q_SLOTS:
         f->saveShot(u"paysettle-picked"_s);
         pay(form);
         QCOMPARE(f->dialogs.texts(), QStringList{u"实付金额为1230元，确定现在付款结账？"_s});
-        QCOMPARE(ticket(id), (QStringList{u"付款"_s, u"1230"_s}));
+        QCOMPARE(ticket(id), (QStringList{status::kPaid, u"1230"_s}));
         QCOMPARE(records(), (QList<QStringList>{{u"1230"_s, u"admin"_s, today(), u"未销账"_s, u"现金付清"_s, id}}));
         QVERIFY(dayTableExists());
         const QImage picture = payDeskPicture(id);
@@ -345,12 +346,12 @@ private Q_SLOTS:
         edit(form, u"et_sfk"_s)->setText(amount);
         pay(form);
         if (paid) {
-            QCOMPARE(ticket(id), (QStringList{u"付款"_s, amount}));
+            QCOMPARE(ticket(id), (QStringList{status::kPaid, amount}));
             QCOMPARE(records().size(), 1);
             return;
         }
         QCOMPARE(f->dialogs.texts(), QStringList{kAmountNotANumber});
-        QCOMPARE(ticket(id), (QStringList{u"称皮重"_s, u"0"_s}));
+        QCOMPARE(ticket(id), (QStringList{status::kTare, u"0"_s}));
         QVERIFY(records().isEmpty());
         QCOMPARE(picked(form), id);
     }
@@ -365,7 +366,7 @@ private Q_SLOTS:
         pay(form);
         f->execute(u"alter table b_fkinfo_away rename to b_fkinfo"_s);
         QCOMPARE(f->dialogs.errors().size(), 1);
-        QCOMPARE(ticket(id), (QStringList{u"称皮重"_s, u"0"_s}));
+        QCOMPARE(ticket(id), (QStringList{status::kTare, u"0"_s}));
         QVERIFY(records().isEmpty());
         QCOMPARE(picked(form), id);
     }
@@ -413,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(pickTicket(form, id));
         pay(form);
         QCOMPARE(f->dialogs.errors().size(), 1);
-        QCOMPARE(ticket(id), (QStringList{u"付款"_s, u"1235"_s}));
+        QCOMPARE(ticket(id), (QStringList{status::kPaid, u"1235"_s}));
         QCOMPARE(records().size(), 1);
         QCOMPARE(voucherTexts(form), QStringList(15));
     }
@@ -457,7 +458,7 @@ private Q_SLOTS:
         cupsSetServer(nullptr);
         QCOMPARE(f->dialogs.texts(), QStringList{u"没有可用的打印机"_s});
         QCOMPARE(voucherTexts(form), before);
-        QCOMPARE(ticket(id), (QStringList{u"称皮重"_s, u"0"_s}));
+        QCOMPARE(ticket(id), (QStringList{status::kTare, u"0"_s}));
     }
 
     // "打印" through a real print system: the job holds both copies with

@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "granary/modkit/TicketStatus.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QComboBox>
@@ -75,7 +76,7 @@ private:
                    u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
                    {number, seller, u"13900001111"_s, u"320102198001010011"_s, u"货车"_s, u"苏A00001"_s,
                     u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s, u"68"_s, u"1.18"_s, date, status,
-                    status == u"发号" ? u"0"_s : u"5200"_s});
+                    status == status::kIssued ? u"0"_s : u"5200"_s});
     }
 
     QStringList ids(const QString &where = {})
@@ -98,10 +99,10 @@ private Q_SLOTS:
 
     void listsIssuedTicketsOfEveryDay()
     {
-        insertTicket(u"0301-001"_s, u"甲"_s, u"发号"_s, day(-30));
-        insertTicket(u"0301-002"_s, u"乙"_s, u"称毛重"_s, day(-30));
-        insertTicket(u"0401-001"_s, u"丙"_s, u"发号"_s, day(0));
-        insertTicket(u"0401-002"_s, u"丁"_s, u"付款"_s, day(0));
+        insertTicket(u"0301-001"_s, u"甲"_s, status::kIssued, day(-30));
+        insertTicket(u"0301-002"_s, u"乙"_s, status::kGross, day(-30));
+        insertTicket(u"0401-001"_s, u"丙"_s, status::kIssued, day(0));
+        insertTicket(u"0401-002"_s, u"丁"_s, status::kPaid, day(0));
         const QStringList issued = ids(u"where 状态='发号'"_s);
 
         QWidget *form = open();
@@ -141,8 +142,8 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(bool, deleted);
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
-        insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
+        insertTicket(u"0401-002"_s, u"乙"_s, status::kIssued, day(0));
         const QStringList before = ids();
 
         QWidget *form = open();
@@ -161,8 +162,8 @@ private Q_SLOTS:
 
     void dialogSavesEveryColumnButDateAndStatus()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(-1));
-        insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(-1));
+        insertTicket(u"0401-002"_s, u"乙"_s, status::kIssued, day(0));
         const QStringList before = ids();
 
         QWidget *form = open();
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(stored.at(1),
                  (QStringList{u"0402009"_s, u"乙 二"_s, u"13512345678"_s, u"110101200001010022"_s, u"三轮车"_s,
                               u"苏B99999"_s, u"玉米"_s, u"一等"_s, u"15"_s, u"2"_s, u"0.1"_s, u"66"_s, u"1.22"_s,
-                              day(0), u"发号"_s, before.at(1)}));
+                              day(0), status::kIssued, before.at(1)}));
         QCOMPARE(stored.at(0).at(0), u"0401-001"_s);
         // The list was read again.
         QCOMPARE(grid(form)->cell(2, 2), u"0402009"_s);
@@ -216,18 +217,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("deleting");
-        QTest::newRow("weighed, delete") << u"称毛重"_s << true;
-        QTest::newRow("paid, delete") << u"付款"_s << true;
-        QTest::newRow("weighed, save") << u"称毛重"_s << false;
-        QTest::newRow("paid, save") << u"付款"_s << false;
+        QTest::newRow("weighed, delete") << status::kGross << true;
+        QTest::newRow("paid, delete") << status::kPaid << true;
+        QTest::newRow("weighed, save") << status::kGross << false;
+        QTest::newRow("paid, save") << status::kPaid << false;
     }
 
     void staleTicketIsLeftAlone()
     {
         QFETCH(QString, status);
         QFETCH(bool, deleting);
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
-        insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
+        insertTicket(u"0401-002"_s, u"乙"_s, status::kIssued, day(0));
         const QString id = ids().first();
         QWidget *form = open();
         QVERIFY(form);
@@ -268,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(form);
         for (int round = 0; round < kRounds; ++round) {
             f->execute(u"delete from b_slinfo"_s);
-            insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+            insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
             const QString id = ids().first();
             ScreenFixture::click(form, u"bt_sx"_s);
             grid(form)->setRow(1);
@@ -289,7 +290,7 @@ private Q_SLOTS:
 
             const QList<QStringList> left = f->select(u"select 状态 from b_slinfo"_s);
             if (weighed == 1) {
-                QCOMPARE(left, (QList<QStringList>{{u"称毛重"_s}}));
+                QCOMPARE(left, (QList<QStringList>{{status::kGross}}));
                 QCOMPARE(f->dialogs.texts(), (QStringList{kDeleteQuestion, kChangedElsewhere}));
             } else {
                 QCOMPARE(weighed, 0);
@@ -303,7 +304,7 @@ private Q_SLOTS:
 
     void closeSavesNothing()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         const QList<QStringList> before = f->select(kIssueColumns);
         QWidget *form = open();
         QVERIFY(form);
@@ -312,7 +313,7 @@ private Q_SLOTS:
             retype(dialog, u"et_xm"_s, u"改了"_s);
             retype(dialog, u"et_dj"_s, u"9"_s);
             // Meanwhile another workstation issues a ticket.
-            insertTicket(u"0401-002"_s, u"乙"_s, u"发号"_s, day(0));
+            insertTicket(u"0401-002"_s, u"乙"_s, status::kIssued, day(0));
             press(dialog, u"bt_gb"_s);
         });
 
@@ -324,7 +325,7 @@ private Q_SLOTS:
 
     void rejectedPriceKeepsTheDialogOpen()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         const QList<QStringList> before = f->select(kIssueColumns);
         QWidget *form = open();
         QVERIFY(form);
@@ -349,7 +350,7 @@ private Q_SLOTS:
     // may end in "X", stored as a capital.
     void numberAndIdentityTakeTheirCharacters()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         QWidget *form = open();
         QVERIFY(form);
         QStringList typed;
@@ -380,7 +381,7 @@ private Q_SLOTS:
 
     void emptyList()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"称皮重"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kTare, day(0));
         const QList<QStringList> before = f->select(kIssueColumns);
         QWidget *form = open();
         QVERIFY(form);
@@ -412,7 +413,7 @@ private Q_SLOTS:
 
     void ticketDeletedMeanwhileIsNotReportedSaved()
     {
-        insertTicket(u"0401-001"_s, u"甲"_s, u"发号"_s, day(0));
+        insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         QWidget *form = open();
         QVERIFY(form);
         runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {

@@ -74,11 +74,12 @@ bool readsWholeTable(const QStringList &plan, const QStringList &tables = {u"b_s
     return postgres && indexConditions < qMax(reads, 1);
 }
 
-// The column stands in the condition of an index search: SQLite's
+// The column stands in the condition of an index search, as an equality or
+// a bound of a range: SQLite's
 // "USING INDEX name (column=?)", PostgreSQL's "Index Cond: (column = ...)".
 bool searchesBy(const QStringList &plan, const QString &column)
 {
-    const QRegularExpression condition(u"(USING (COVERING )?INDEX|Index Cond:).*[(\\s\"]%1\"?\\s*="_s.arg(column),
+    const QRegularExpression condition(u"(USING (COVERING )?INDEX|Index Cond:).*[(\\s\"]%1\"?\\s*[=<>]"_s.arg(column),
                                        QRegularExpression::CaseInsensitiveOption);
     for (const QString &line : plan) {
         if (condition.match(line).hasMatch())
@@ -151,6 +152,21 @@ void tst_ListPlans::listSearchesTheTable_data()
         << u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识=? order by ID"_s
         << QStringList{u"2026-12-19 00:00:00"_s, u"2026-12-19 23:59:59"_s, u"发款"_s}
         << QStringList{u"d_fkinfo"_s} << u"标识"_s;
+
+    QTest::newRow("purchase statistics list")
+        << u"select 序号,收购单号,姓名,电话,车辆类别,车牌号,品种,等级,单价,毛重,皮重,净重,应付金额,实付金额,日期,ID "
+           u"from b_slinfo where 日期 between ? and ? and 品种=? order by ID"_s
+        << QStringList{u"2026-12-01"_s, u"2026-12-31"_s, u"小麦"_s} << tickets << u"日期"_s;
+    // The money reconciliation: the payments and the transfers of a range,
+    // whatever their state or kind.
+    QTest::newRow("payers of a range")
+        << u"select 付款人, sum(付款金额) from b_fkinfo where 付款日期 between ? and ? group by 付款人"_s
+        << QStringList{u"2026-12-01 00:00:00"_s, u"2026-12-31 23:59:59"_s} << QStringList{u"b_fkinfo"_s}
+        << u"付款日期"_s;
+    QTest::newRow("receivers of a range")
+        << u"select 收款人 from d_fkinfo where 日期 between ? and ?"_s
+        << QStringList{u"2026-12-01 00:00:00"_s, u"2026-12-31 23:59:59"_s} << QStringList{u"d_fkinfo"_s}
+        << u"日期"_s;
 }
 
 void tst_ListPlans::listSearchesTheTable()

@@ -6,12 +6,15 @@
 #include "TestProgramFolder.h"
 
 #include "granary/db/Connection.h"
+#include "granary/db/Dialect.h"
 #include "granary/db/Query.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/IniFile.h"
 #include "granary/schema/Schema.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -72,14 +75,18 @@ private Q_SLOTS:
         m_database = m_engine == Engine::SQLite
                          ? u"TAVK_KORB"_s
                          : u"TAVK_KORB_t%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(++counter);
+        m_role = u"tavk_korb_t%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(counter);
         writeFile(u"admin.pw"_s, "depot-Admin1\n");
+        writeFile(u"role.pw"_s, "Role-pw-" + QByteArray::number(counter) + "'x\n");
         writeFile(u"db.pw"_s, m_pg ? m_pg->password.toUtf8() + '\n' : QByteArray());
     }
 
     void cleanup()
     {
-        if (m_engine == Engine::PostgreSQL)
+        if (m_engine == Engine::PostgreSQL) {
             dropDatabase();
+            dropRole();
+        }
         m_work.reset();
         m_folder.reset();
     }
@@ -136,8 +143,8 @@ private Q_SLOTS:
             QCOMPARE(password.value, QString());
         } else {
             QCOMPARE(server, m_pg->server);
-            QCOMPARE(user, m_pg->user);
-            QCOMPARE(password.value, m_pg->password);
+            QCOMPARE(user, m_role);
+            QCOMPARE(password.value, rolePassword());
         }
         // The camera section stays as it was.
         QCOMPARE(ini.readRaw(u"TDA"_s, u"IP"_s), QByteArray("10.0.0.5"));
@@ -174,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(organisation(), u"operator data"_s);
         QCOMPARE(m_folder->settingsFileBytes(), settingsBefore);
 
-        const Outcome replaced = runSetup(arguments + QStringList{u"--force"_s});
+        const Outcome replaced = runSetup(arguments + QStringList{u"--force"_s} + takeTheRole());
         QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.err));
         QVERIFY(replaced.out.contains(u"Replaced"_s));
         QCOMPARE(organisation(), u"新单位"_s);
@@ -202,7 +209,7 @@ private Q_SLOTS:
 
         // Another run makes another password.
         connection.close();
-        const Outcome again = runSetup({u"--force"_s});
+        const Outcome again = runSetup(QStringList{u"--force"_s} + takeTheRole());
         QVERIFY(line.match(again.out).captured(1) != password);
     }
 
@@ -218,6 +225,8 @@ private Q_SLOTS:
         QTest::newRow("blank admin password") << QStringList{u"--admin-password"_s, u"   "_s};
         QTest::newRow("upgrade that replaces") << QStringList{u"--upgrade"_s, u"--force"_s};
         QTest::newRow("upgrade with an organisation") << QStringList{u"--upgrade"_s, u"--organisation"_s, u"x"_s};
+        QTest::newRow("role name with SQL") << QStringList{u"--role"_s, u"x\" superuser; --"_s};
+        QTest::newRow("role that is the administrator") << QStringList{u"--role"_s, m_pg ? m_pg->user : u"granary"_s};
     }
     void refusesBadCommandLines()
     {
@@ -262,7 +271,7 @@ private Q_SLOTS:
             schema::insertSeeds(connection, test::defaultSeedOptions());
             db::Query query(&connection);
             RunSql(query, u"insert into b_slinfo (收购单号, 姓名, 日期, 状态, 毛重) values (?, ?, ?, ?, ?)"_s,
-                   {u"1219-001"_s, u"张三"_s, u"2026-12-19 08:30:00"_s, u"称毛重"_s, u"35120"_s});
+                   {u"1219-001"_s, u"张三"_s, u"2026-12-19 08:30:00"_s, status::kGross, u"35120"_s});
         }
         const QString tickets = u"select 收购单号, 姓名, 日期, 状态, 毛重, ID from b_slinfo"_s;
         const QString version = QString::number(schema::currentVersion());
@@ -305,6 +314,191 @@ private Q_SLOTS:
         QVERIFY(!m_folder->settingsFileExists());
     }
 
+    void storesItsOwnRoleNotTheAdministrator()
+    {
+        if (m_engine != Engine::PostgreSQL)
+            QSKIP("SQLite has no database accounts");
+        // No role password given: one is generated, shown once and stored.
+        const Outcome outcome = run(serverArguments() + QStringList{u"--role"_s, m_role});
+        QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+        const QRegularExpression line(u"^Password of database role "_s + m_role + u": (\\S+)$"_s,
+                                      QRegularExpression::MultilineOption);
+        const QString generated = line.match(outcome.out).captured(1);
+        QVERIFY2(generated.size() >= 16, qPrintable(outcome.out));
+        QVERIFY(!QString(outcome.out + outcome.err).contains(m_pg->password));
+
+        const IniFile ini(SettingsFilePath());
+        db::ConnectionSettings stored;
+        stored.engine = Engine::PostgreSQL;
+        stored.server = UnscrambleIniValue(ini.readRaw(u"DLINFO"_s, u"IP"_s));
+        stored.user = UnscrambleIniValue(ini.readRaw(u"DLINFO"_s, u"US"_s));
+        stored.password = UnprotectIniValue(QString::fromLatin1(ini.readRaw(u"DLINFO"_s, u"PW"_s))).value;
+        stored.database = m_database;
+        QCOMPARE(stored.user, m_role);
+        QCOMPARE(stored.password, generated);
+        // The administrator's account is nowhere in the file.
+        const QByteArray file = m_folder->settingsFileBytes();
+        QVERIFY(!file.contains(ScrambleIniValue(m_pg->user)));
+        QVERIFY(!file.contains(m_pg->user.toUtf8()));
+        QVERIFY(!file.contains(m_pg->password.toUtf8()));
+
+        {
+            db::Connection admin;
+            QSqlQuery query(maintenance(admin));
+            query.prepare(u"select rolsuper, rolcreatedb, rolcreaterole, rolcanlogin, "
+                          u"(select pg_get_userbyid(datdba) from pg_database where datname = ?) from pg_roles "
+                          u"where rolname = ?"_s);
+            query.addBindValue(m_database);
+            query.addBindValue(m_role);
+            QVERIFY2(query.exec() && query.next(), qPrintable(query.lastError().text()));
+            QCOMPARE(query.value(0).toBool(), false);
+            QCOMPARE(query.value(1).toBool(), false);
+            QCOMPARE(query.value(2).toBool(), false);
+            QCOMPARE(query.value(3).toBool(), true);
+            QCOMPARE(query.value(4).toString(), m_role);
+        }
+
+        // The programs' connection works on its own tables and nothing more.
+        db::Connection connection;
+        connection.open(stored);
+        QCOMPARE(rowsOf(connection, u"select count(*) from pg_tables where schemaname = current_schema() "
+                                    u"and tableowner <> current_user"_s),
+                 QStringList{u"0"_s});
+        db::Query query(&connection);
+        RunSql(query, u"insert into b_slinfo (收购单号, 姓名, 日期, 状态) values (?, ?, ?, ?)"_s,
+               {u"1219-001"_s, u"张三"_s, u"2026-12-19"_s, u"发号"_s});
+        QCOMPARE(rowsOf(connection, u"select 收购单号, 姓名, 状态 from b_slinfo"_s), QStringList{u"1219-001|张三|发号"_s});
+        QSqlQuery create(connection.database());
+        QVERIFY(!create.exec(u"CREATE DATABASE \"%1_x\""_s.arg(m_database)));
+        QVERIFY(!create.exec(u"CREATE ROLE \"%1_x\""_s.arg(m_role)));
+    }
+
+    void refusesARoleItMustNotStore_data()
+    {
+        QTest::addColumn<QString>("rights"); // of the role made beforehand; empty: none made
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("exists, not to be taken") << u"LOGIN"_s << QStringList{} << u"already exists"_s;
+        QTest::newRow("may create databases") << u"LOGIN CREATEDB"_s << takeTheRole() << u"such rights"_s;
+        QTest::newRow("may create roles") << u"LOGIN CREATEROLE"_s << takeTheRole() << u"such rights"_s;
+        QTest::newRow("cannot log in") << u"NOLOGIN"_s << takeTheRole() << u"cannot log in"_s;
+        QTest::newRow("missing") << QString() << takeTheRole() << u"does not exist"_s;
+    }
+    void refusesARoleItMustNotStore()
+    {
+        if (m_engine != Engine::PostgreSQL)
+            QSKIP("SQLite has no database accounts");
+        QFETCH(QString, rights);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        if (!rights.isEmpty()) {
+            db::Connection admin;
+            QSqlQuery query(maintenance(admin));
+            QVERIFY2(query.exec(u"CREATE ROLE \"%1\" %2 PASSWORD 'x'"_s.arg(m_role, rights)),
+                     qPrintable(query.lastError().text()));
+        }
+        const Outcome outcome = runSetup(QStringList{u"--admin-password-file"_s, m_work->filePath(u"admin.pw"_s)}
+                                         + arguments);
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+        QVERIFY(!databaseExists());
+        QVERIFY(!m_folder->settingsFileExists());
+        QVERIFY(leftovers().isEmpty());
+    }
+
+    void rerunAfterAKillFinishes_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::newRow("temporary database filled") << u"filled"_s;
+        QTest::newRow("database in place, settings not written") << u"committed"_s;
+    }
+    void rerunAfterAKillFinishes()
+    {
+        QFETCH(QString, point);
+        const QStringList arguments = {u"--admin-password-file"_s, m_work->filePath(u"admin.pw"_s)};
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"GRANARY_SETUP_TEST_STOP"_s, point);
+        killed.setProcessEnvironment(environment);
+        killed.setProgram(m_program);
+        killed.setArguments(QStringList{u"--program-folder"_s, m_folder->path()} + setupArguments() + arguments);
+        killed.setStandardInputFile(QProcess::nullDevice());
+        killed.start();
+        QByteArray out;
+        QDeadlineTimer deadline(120000);
+        while (!out.contains("stopped at") && !deadline.hasExpired() && killed.state() != QProcess::NotRunning) {
+            killed.waitForReadyRead(1000);
+            out += killed.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains(QByteArray("stopped at " + point.toLatin1())), qPrintable(QString::fromUtf8(killed.readAllStandardError())));
+        const QString pid = QString::number(killed.processId());
+        killed.kill(); // SIGKILL: nothing of the run's own clean-up happens
+        QVERIFY(killed.waitForFinished(30000));
+
+        QVERIFY(QFile::exists(m_folder->settingsFilePath() + u".setup-"_s + pid));
+        QVERIFY(!m_folder->settingsFileExists());
+        QCOMPARE(databaseExists(), point == u"committed");
+        if (point == u"filled")
+            QVERIFY(leftovers().join(u' ').contains(m_database + u"_setup_"_s + pid));
+
+        // Without --force: the database, if any, is the killed run's own.
+        const Outcome rerun = runSetup(arguments);
+        QVERIFY2(rerun.exitCode == 0, qPrintable(rerun.err));
+        QVERIFY2(rerun.out.contains(u"Created"_s), qPrintable(rerun.out));
+        QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(u' ')));
+        QVERIFY(m_folder->settingsFileExists());
+        {
+            db::Connection connection;
+            connection.open(databaseSettings());
+            QCOMPARE(rowsOf(connection, u"select 姓名 from a_czyh"_s), QStringList{u"admin"_s});
+            db::Query query(&connection);
+            RunSql(query, db::dialect::tableExistsSql(m_engine), {u"setup_unfinished"_s}, true);
+            QVERIFY(query.eof());
+        }
+        // Finished now: it is no longer anybody's unfinished database.
+        const Outcome again = runSetup(arguments);
+        QCOMPARE(again.exitCode, 3);
+    }
+
+    void unreadableDatabaseIsRefusedAsExisting()
+    {
+        if (m_engine != Engine::SQLite)
+            QSKIP("a damaged file is an SQLite case");
+        QVERIFY(QDir().mkpath(dataFolder()));
+        QFile file(QDir(dataFolder()).filePath(m_database + u".db"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        const Outcome outcome = runSetup({u"--admin-password-file"_s, m_work->filePath(u"admin.pw"_s)});
+        QCOMPARE(outcome.exitCode, 3);
+        QVERIFY2(outcome.err.contains(u"--force"_s), qPrintable(outcome.err));
+        QVERIFY(!m_folder->settingsFileExists());
+    }
+
+    void leftoversOfARunningSetupStay()
+    {
+        // A copy named by a process that still runs (this test) and one by a
+        // process that has ended.
+        QProcess ended; // cat waits for its input to end
+        ended.start(u"cat"_s, QStringList{});
+        QVERIFY(ended.waitForStarted(30000));
+        const qint64 endedPid = ended.processId();
+        ended.closeWriteChannel();
+        QVERIFY(ended.waitForFinished(30000));
+        const QString alive = m_folder->settingsFilePath() + u".setup-"_s + QString::number(QCoreApplication::applicationPid());
+        const QString gone = m_folder->settingsFilePath() + u".setup-"_s + QString::number(endedPid);
+        for (const QString &file : QStringList{alive, gone, gone + u".lock"_s}) {
+            QFile copy(file);
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+        }
+        const Outcome outcome = runSetup({u"--admin-password-file"_s, m_work->filePath(u"admin.pw"_s)});
+        QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+        QVERIFY(QFile::exists(alive));
+        QVERIFY(!QFile::exists(gone));
+        QVERIFY(!QFile::exists(gone + u".lock"_s));
+        QFile::remove(alive);
+    }
+
 private:
     QString dataFolder() const { return m_work->filePath(u"data"_s); }
 
@@ -312,13 +506,46 @@ private:
     // goes to the test's program folder.
     Outcome runSetup(const QStringList &arguments)
     {
+        // An upgrade makes no role.
+        return run((arguments.contains(u"--upgrade"_s) ? serverArguments() : setupArguments()) + arguments);
+    }
+
+    QStringList setupArguments() const
+    {
+        QStringList all = serverArguments();
+        if (m_engine == Engine::PostgreSQL)
+            all << u"--role"_s << m_role << u"--role-password-file"_s << m_work->filePath(u"role.pw"_s);
+        return all;
+    }
+
+    QStringList serverArguments() const
+    {
         QStringList all = {u"--database"_s, m_database};
         if (m_engine == Engine::SQLite)
             all << u"--engine"_s << u"sqlite"_s << u"--folder"_s << dataFolder();
         else
             all << u"--engine"_s << u"pgsql"_s << u"--server"_s << m_pg->server << u"--user"_s << m_pg->user
                 << u"--password-file"_s << m_work->filePath(u"db.pw"_s);
-        return run(all + arguments);
+        return all;
+    }
+
+    // A later run takes the role that the first one made.
+    QStringList takeTheRole() const
+    {
+        return m_engine == Engine::PostgreSQL ? QStringList{u"--existing-role"_s} : QStringList{};
+    }
+
+    QString rolePassword() const
+    {
+        QFile file(m_work->filePath(u"role.pw"_s));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed() : QString();
+    }
+
+    void dropRole() const
+    {
+        db::Connection connection;
+        QSqlQuery query(maintenance(connection));
+        query.exec(u"DROP ROLE IF EXISTS \"%1\""_s.arg(m_role));
     }
 
     Outcome run(const QStringList &arguments)
@@ -446,6 +673,7 @@ private:
     std::unique_ptr<test::TestProgramFolder> m_folder;
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_database;
+    QString m_role; // PostgreSQL: the login role the programs connect as
 };
 
 QTEST_GUILESS_MAIN(SetupProgramTest)

@@ -5,6 +5,7 @@
 
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QComboBox>
@@ -35,12 +36,12 @@ struct Ticket {
 
 // Four tickets on two days, one of them without a ticket number.
 const Ticket kTickets[] = {
-    {u"0305-001"_s, u"张三"_s, u"410101199001011234"_s, u"13800000001"_s, u"豫A12345"_s, u"2026-03-05"_s, u"发号"_s},
+    {u"0305-001"_s, u"张三"_s, u"410101199001011234"_s, u"13800000001"_s, u"豫A12345"_s, u"2026-03-05"_s, status::kIssued},
     {u"0305-002"_s, u"李四"_s, u"41010119850202567X"_s, u"13900000002"_s, u"豫B67890"_s, u"2026-03-05 09:30:00"_s,
-     u"付款"_s},
+     status::kPaid},
     {u"0306-001"_s, u"张三丰"_s, u"410102197003033333"_s, u"13800000003"_s, u"豫A88888"_s, u"2026-03-06"_s,
-     u"称皮重"_s},
-    {QString(), u"o'neil"_s, QString(), u"13700000004"_s, u"豫C00001"_s, u"2026-03-06"_s, u"称毛重"_s},
+     status::kTare},
+    {QString(), u"o'neil"_s, QString(), u"13700000004"_s, u"豫C00001"_s, u"2026-03-06"_s, status::kGross},
 };
 
 const QStringList kPictureColumns = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"p1"_s, u"p2"_s,
@@ -515,8 +516,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QStringList, columns);
         createDayTable(u"20260305"_s);
-        insertPictureRow(u"20260305"_s, u"销售"_s, m_ids.at(0), allPictures(kSalesColour));
-        insertPictureRow(u"20260305"_s, u"收购"_s, m_ids.at(0), allPictures());
+        insertPictureRow(u"20260305"_s, pictureKind::kSales, m_ids.at(0), allPictures(kSalesColour));
+        insertPictureRow(u"20260305"_s, pictureKind::kPurchase, m_ids.at(0), allPictures());
 
         QWidget *form = openAndNoteBlank();
         QVERIFY(form);
@@ -541,11 +542,11 @@ private Q_SLOTS:
     {
         createDayTable(u"20260305"_s);
         createDayTable(u"20260306"_s);
-        insertPictureRow(u"20260305"_s, u"收购"_s, m_ids.at(0), allPictures());
+        insertPictureRow(u"20260305"_s, pictureKind::kPurchase, m_ids.at(0), allPictures());
         // The second ticket's tare was weighed a day after its issue.
-        insertPictureRow(u"20260306"_s, u"收购"_s, m_ids.at(1), allPictures());
+        insertPictureRow(u"20260306"_s, pictureKind::kPurchase, m_ids.at(1), allPictures());
         // The third has its first gross picture only.
-        insertPictureRow(u"20260306"_s, u"收购"_s, m_ids.at(2), {{u"m1"_s, solidJpeg(columnColour(u"p4"_s))}});
+        insertPictureRow(u"20260306"_s, pictureKind::kPurchase, m_ids.at(2), {{u"m1"_s, solidJpeg(columnColour(u"p4"_s))}});
 
         QWidget *form = openAndNoteBlank();
         QVERIFY(form);
@@ -585,9 +586,9 @@ private Q_SLOTS:
         QFETCH(QString, searchText);
         QFETCH(int, row);
         createDayTable(u"20260305"_s);
-        insertPictureRow(u"20260305"_s, u"收购"_s, m_ids.at(0), allPictures());
+        insertPictureRow(u"20260305"_s, pictureKind::kPurchase, m_ids.at(0), allPictures());
         const QByteArray good = solidJpeg(columnColour(u"fk"_s));
-        insertPictureRow(u"20260305"_s, u"收购"_s, m_ids.at(1),
+        insertPictureRow(u"20260305"_s, pictureKind::kPurchase, m_ids.at(1),
                          {{u"m1"_s, good}, {u"m3"_s, good.left(good.size() / 2)}});
 
         QWidget *form = openAndNoteBlank();
@@ -622,7 +623,7 @@ private Q_SLOTS:
             painter.fillRect(QRect(0, 1000, 1600, 200), QColor(30, 30, 220));
         }
         createDayTable(u"20260305"_s);
-        insertPictureRow(u"20260305"_s, u"收购"_s, m_ids.at(0),
+        insertPictureRow(u"20260305"_s, pictureKind::kPurchase, m_ids.at(0),
                          {{u"m1"_s, camera::encodeJpeg(large, 60)},
                           {u"m2"_s, solidJpeg(QColor(30, 200, 30), QSize(120, 90))}});
 

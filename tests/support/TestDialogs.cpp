@@ -20,10 +20,12 @@ int RecordingResponder::answerMessage(const ui::MessageRequest &request)
     return m_answers.isEmpty() ? ui::kIdNo : m_answers.dequeue();
 }
 
-QString RecordingResponder::answerSaveFileName(const QString &caption, const QString &filter)
+QString RecordingResponder::answerSaveFileName(const QString &caption, const QString &filter,
+                                               const QString &presetName)
 {
     Q_UNUSED(filter)
     m_saveRequests.append(caption);
+    m_savePresets.append(presetName);
     return m_fileNames.isEmpty() ? QString() : m_fileNames.dequeue();
 }
 
@@ -64,6 +66,7 @@ void RecordingResponder::clear()
 {
     m_messages.clear();
     m_saveRequests.clear();
+    m_savePresets.clear();
 }
 
 } // namespace granary::test

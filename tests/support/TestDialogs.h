@@ -21,7 +21,8 @@ public:
     RecordingResponder &operator=(const RecordingResponder &) = delete;
 
     int answerMessage(const ui::MessageRequest &request) override;
-    QString answerSaveFileName(const QString &caption, const QString &filter) override;
+    QString answerSaveFileName(const QString &caption, const QString &filter,
+                               const QString &presetName) override;
 
     void answerNext(int id);
     void answerNextSaveFileName(const QString &fileName);
@@ -34,6 +35,8 @@ public:
     QStringList errors() const;
     // The captions of the save dialogs asked for.
     const QStringList &saveRequests() const { return m_saveRequests; }
+    // The file names the save dialogs opened with.
+    const QStringList &savePresets() const { return m_savePresets; }
     // Forgets what was recorded; queued answers stay.
     void clear();
 
@@ -41,6 +44,7 @@ private:
     ui::DialogResponder *m_previous;
     QList<ui::MessageRequest> m_messages;
     QStringList m_saveRequests;
+    QStringList m_savePresets;
     QQueue<int> m_answers;
     QQueue<QString> m_fileNames;
 };

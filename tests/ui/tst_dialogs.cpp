@@ -318,6 +318,23 @@ void TestDialogs::saveFileNameThroughResponder()
     QCOMPARE(responder.saveRequests(),
              (QStringList{QStringLiteral("Save file"), QStringLiteral("Save file")}));
     QVERIFY(responder.messages().isEmpty());
+
+    // The preset reaches the dialog; the filter's extension is added to a
+    // name typed without one, and only then.
+    responder.clear();
+    responder.answerNextSaveFileName(QStringLiteral("/tmp/缴款明细表"));
+    responder.answerNextSaveFileName(QStringLiteral("/tmp/收购.txt"));
+    QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter, false,
+                                 QStringLiteral("缴款明细表"), QStringLiteral("csv")),
+             QStringLiteral("/tmp/缴款明细表.csv"));
+    QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter, false,
+                                 QStringLiteral("收购明细表"), QStringLiteral("csv")),
+             QStringLiteral("/tmp/收购.txt"));
+    QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter, false,
+                                 QStringLiteral("收购明细表"), QStringLiteral("csv")),
+             QString());
+    QCOMPARE(responder.savePresets(), (QStringList{QStringLiteral("缴款明细表"), QStringLiteral("收购明细表"),
+                                                   QStringLiteral("收购明细表")}));
 }
 
 void TestDialogs::respondersNestAndRestore()

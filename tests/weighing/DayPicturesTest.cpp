@@ -10,6 +10,7 @@
 #include "granary/db/Query.h"
 #include "granary/modkit/DayPictures.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
 
 #include <QSqlDatabase>
@@ -120,7 +121,7 @@ void DayPicturesTest::tableIsCreatedOnce()
     // Every later opening that day, on any PC, leaves it as it is.
     EnsureDayPictureTable(*m_query);
     QCOMPARE(select(u"select CZMS,SJID,"_s + kPictureColumns + u",ID from "_s + table()),
-             (Rows{{u"收购"_s, u"7"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"1"_s}}));
+             (Rows{{pictureKind::kPurchase, u"7"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"1"_s}}));
 }
 
 // Another PC has created today's table but not yet committed it when this
@@ -182,7 +183,7 @@ void DayPicturesTest::pictureRowIsAddedOnce()
     EnsurePictureRow(*m_query, u"12"_s);
     EnsurePictureRow(*m_query, u"13"_s);
     QCOMPARE(select(u"select CZMS,SJID from "_s + table() + u" order by ID"_s),
-             (Rows{{u"销售"_s, u"12"_s}, {u"收购"_s, u"12"_s}, {u"收购"_s, u"13"_s}}));
+             (Rows{{pictureKind::kSales, u"12"_s}, {pictureKind::kPurchase, u"12"_s}, {pictureKind::kPurchase, u"13"_s}}));
 }
 
 void DayPicturesTest::twoPcsPickingOneTicketMakeOneRow_data()

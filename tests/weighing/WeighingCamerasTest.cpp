@@ -9,6 +9,7 @@
 #include "WeighingFixture.h"
 
 #include "granary/camera/Camera.h"
+#include "granary/modkit/TicketStatus.h"
 
 #include <QDir>
 
@@ -133,7 +134,7 @@ void WeighingCamerasTest::unreadablePortEndsTheCameraStart()
     for (const QString &section : kSlotSections)
         writeRtspCamera(section);
     f->writeCamera(u"TDC"_s, rtspAddress(), QString::fromUtf8(kUser), QString::fromUtf8(kPassword), QString());
-    const QString id = f->insertTicket(u"1219-001"_s, u"发号"_s, today());
+    const QString id = f->insertTicket(u"1219-001"_s, status::kIssued, today());
 
     QWidget *form = f->open(u"korb"_s, u"buyweighgross"_s, u"fm_buyweigh"_s);
     QVERIFY(form);

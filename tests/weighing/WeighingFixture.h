@@ -6,6 +6,7 @@
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
 #include "granary/modkit/DayPictures.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/IniFile.h"
 #include "granary/ui/StringGrid.h"
 
@@ -33,13 +34,13 @@ struct WeighingBuild {
 
 inline WeighingBuild grossBuild()
 {
-    return {u"buyweighgross"_s, u"fm_buyweigh"_s, u"发号"_s, u"称毛重"_s, u"毛重"_s,
+    return {u"buyweighgross"_s, u"fm_buyweigh"_s, status::kIssued, status::kGross, u"毛重"_s,
             {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s}};
 }
 
 inline WeighingBuild tareBuild()
 {
-    return {u"buyweightare"_s, u"fm_buyweightare"_s, u"称毛重"_s, u"称皮重"_s, u"皮重"_s,
+    return {u"buyweightare"_s, u"fm_buyweightare"_s, status::kGross, status::kTare, u"皮重"_s,
             {u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s}};
 }
 
@@ -95,7 +96,7 @@ struct WeighingFixture : ScreenFixture {
 
     // The picture columns filled in the ticket's purchase rows of today, one
     // list per row ("-" for an empty column).
-    QList<QStringList> pictureRows(const QString &id, const QString &kind = u"收购"_s)
+    QList<QStringList> pictureRows(const QString &id, const QString &kind = pictureKind::kPurchase)
     {
         QStringList filled;
         for (const QString &column : QStringList{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"p1"_s, u"p2"_s,

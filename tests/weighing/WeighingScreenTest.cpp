@@ -4,6 +4,7 @@
 // the panels show their captions (the live cameras: WeighingCamerasTest).
 
 #include "WeighingFixture.h"
+#include "granary/modkit/TicketStatus.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -166,7 +167,7 @@ void WeighingScreenTest::listsTodaysTicketsOfItsStatus()
     const QString first = f->insertTicket(u"1219-001"_s, build.statusListed, today(), u"12000"_s);
     f->insertTicket(u"1219-002"_s, build.statusWritten, today());
     f->insertTicket(u"1218-005"_s, build.statusListed, today(-1)); // issued yesterday
-    f->insertTicket(u"1219-003"_s, gross ? u"称皮重"_s : u"发号"_s, today());
+    f->insertTicket(u"1219-003"_s, gross ? status::kTare : status::kIssued, today());
     const QString second = f->insertTicket(u"1219-004"_s, build.statusListed, today(), u"13000"_s);
 
     QWidget *form = open(build);
@@ -212,8 +213,8 @@ void WeighingScreenTest::weighAndSubmit()
 
     QCOMPARE(f->dialogs.texts(), QStringList());
     const bool gross = build.module == u"buyweighgross"_s;
-    QCOMPARE(f->ticket(id), gross ? (QStringList{u"称毛重"_s, u"12340"_s, u"0"_s})
-                                  : (QStringList{u"称皮重"_s, u"15000"_s, u"12340"_s}));
+    QCOMPARE(f->ticket(id), gross ? (QStringList{status::kGross, u"12340"_s, u"0"_s})
+                                  : (QStringList{status::kTare, u"15000"_s, u"12340"_s}));
     QCOMPARE(f->ticket(other), (QStringList{build.statusListed, u"15000"_s, u"0"_s}));
     QStringList filled(9, u"-"_s);
     for (int slot = 0; slot < 4; ++slot)
@@ -298,11 +299,11 @@ void WeighingScreenTest::typingNeedsThePermission()
 
 void WeighingScreenTest::refreshRereadsAndClears()
 {
-    const QString id = f->insertTicket(u"1219-001"_s, u"发号"_s, today());
+    const QString id = f->insertTicket(u"1219-001"_s, status::kIssued, today());
     QWidget *form = open(grossBuild());
     QVERIFY(form);
     weigh(form, id, u"001000"_s);
-    const QString later = f->insertTicket(u"1219-002"_s, u"发号"_s, today());
+    const QString later = f->insertTicket(u"1219-002"_s, status::kIssued, today());
     QCOMPARE(gridColumn(form, 13), QStringList{id});
 
     ScreenFixture::click(form, u"bt_sx"_s);
@@ -311,12 +312,12 @@ void WeighingScreenTest::refreshRereadsAndClears()
     QCOMPARE(lineEdit(form, u"et_sgdh"_s)->text(), QString());
     QCOMPARE(pickedKey(form), QString());
     QVERIFY(gridShowsNoPick(form));
-    QCOMPARE(f->ticket(id), (QStringList{u"发号"_s, u"0"_s, u"0"_s}));
+    QCOMPARE(f->ticket(id), (QStringList{status::kIssued, u"0"_s, u"0"_s}));
 }
 
 void WeighingScreenTest::emptyListPicksAnEmptyTicket()
 {
-    f->insertTicket(u"1218-001"_s, u"发号"_s, today(-1)); // yesterday's: not offered
+    f->insertTicket(u"1218-001"_s, status::kIssued, today(-1)); // yesterday's: not offered
     QWidget *form = open(grossBuild());
     QVERIFY(form);
     QCOMPARE(grid(form)->rowCount(), 2);
@@ -430,7 +431,7 @@ void WeighingScreenTest::staleReadingIsNotCopied()
 
 void WeighingScreenTest::captureRecreatesADroppedDayTable()
 {
-    const QString id = f->insertTicket(u"1219-001"_s, u"发号"_s, today());
+    const QString id = f->insertTicket(u"1219-001"_s, status::kIssued, today());
     QWidget *form = open(grossBuild());
     QVERIFY(form);
     weigh(form, id, u"012340"_s);
@@ -439,7 +440,7 @@ void WeighingScreenTest::captureRecreatesADroppedDayTable()
 
     ScreenFixture::click(form, u"bt_tj"_s);
     QCOMPARE(f->dialogs.texts(), QStringList());
-    QCOMPARE(f->ticket(id), (QStringList{u"称毛重"_s, u"12340"_s, u"0"_s}));
+    QCOMPARE(f->ticket(id), (QStringList{status::kGross, u"12340"_s, u"0"_s}));
     QCOMPARE(f->pictureRows(id), (Rows{{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
 }
 

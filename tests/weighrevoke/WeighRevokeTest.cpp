@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "granary/db/Dialect.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QDate>
@@ -76,14 +77,14 @@ private:
     QString insertTicket(const QString &number, const QString &status, const QString &date,
                          const QString &gross, const QString &tare)
     {
-        const bool weighed = status != u"称毛重" && status != u"发号";
+        const bool weighed = status != status::kGross && status != status::kIssued;
         f->execute(u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
                    u"单价,日期,状态,毛重,皮重,净重,应付金额,实付金额) "
                    u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
                    {number, QString(u"张"_s + number.right(1)), u"13900001111"_s, u"320102198001010011"_s, u"货车"_s,
                     QString(u"苏A0000"_s + number.right(1)), u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s, u"68"_s,
                     u"1.18"_s, date, status, gross, tare, weighed ? u"3400"_s : u"0"_s,
-                    weighed ? u"8024"_s : u"0"_s, status == u"付款" ? u"8024"_s : u"0"_s});
+                    weighed ? u"8024"_s : u"0"_s, status == status::kPaid ? u"8024"_s : u"0"_s});
         return f->select(u"select max(ID) from b_slinfo"_s).first().first();
     }
 
@@ -114,12 +115,12 @@ private Q_SLOTS:
 
     void opensInGrossModeWithEveryDaysTickets()
     {
-        const QString oldGross = insertTicket(u"0301-001"_s, u"称毛重"_s, day(-30), u"5200"_s, u"0"_s);
-        insertTicket(u"0301-002"_s, u"发号"_s, day(-30), u"0"_s, u"0"_s);
-        const QString todayGross = insertTicket(u"0401-003"_s, u"称毛重"_s, day(0), u"4800.5"_s, u"0"_s);
-        insertTicket(u"0401-004"_s, u"称皮重"_s, day(0), u"5200"_s, u"1800"_s);
-        insertTicket(u"0401-005"_s, u"付款"_s, day(0), u"5200"_s, u"1800"_s);
-        insertTicket(u"0401-006"_s, u"已销账"_s, day(0), u"5200"_s, u"1800"_s);
+        const QString oldGross = insertTicket(u"0301-001"_s, status::kGross, day(-30), u"5200"_s, u"0"_s);
+        insertTicket(u"0301-002"_s, status::kIssued, day(-30), u"0"_s, u"0"_s);
+        const QString todayGross = insertTicket(u"0401-003"_s, status::kGross, day(0), u"4800.5"_s, u"0"_s);
+        insertTicket(u"0401-004"_s, status::kTare, day(0), u"5200"_s, u"1800"_s);
+        insertTicket(u"0401-005"_s, status::kPaid, day(0), u"5200"_s, u"1800"_s);
+        insertTicket(u"0401-006"_s, status::kWrittenOff, day(0), u"5200"_s, u"1800"_s);
 
         QWidget *form = open();
         QVERIFY(form);
@@ -170,8 +171,8 @@ private Q_SLOTS:
 
     void modeButtonsListAndExplain()
     {
-        const QString gross = insertTicket(u"0401-001"_s, u"称毛重"_s, day(0), u"5200"_s, u"0"_s);
-        const QString tare = insertTicket(u"0401-002"_s, u"称皮重"_s, day(-1), u"5300"_s, u"1700"_s);
+        const QString gross = insertTicket(u"0401-001"_s, status::kGross, day(0), u"5200"_s, u"0"_s);
+        const QString tare = insertTicket(u"0401-002"_s, status::kTare, day(-1), u"5300"_s, u"1700"_s);
 
         QWidget *form = open();
         QVERIFY(form);
@@ -208,10 +209,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statusAfter");
         QTest::addColumn<int>("weightField"); // of kTicketSql
 
-        QTest::newRow("gross, the second row picked") << u"rd_mz"_s << 2 << u"称毛重"_s << u"发号"_s << 6;
-        QTest::newRow("gross, nothing picked") << u"rd_mz"_s << 0 << u"称毛重"_s << u"发号"_s << 6;
-        QTest::newRow("tare, the second row picked") << u"rd_pz"_s << 2 << u"称皮重"_s << u"称毛重"_s << 7;
-        QTest::newRow("tare, nothing picked") << u"rd_pz"_s << 0 << u"称皮重"_s << u"称毛重"_s << 7;
+        QTest::newRow("gross, the second row picked") << u"rd_mz"_s << 2 << status::kGross << status::kIssued << 6;
+        QTest::newRow("gross, nothing picked") << u"rd_mz"_s << 0 << status::kGross << status::kIssued << 6;
+        QTest::newRow("tare, the second row picked") << u"rd_pz"_s << 2 << status::kTare << status::kGross << 7;
+        QTest::newRow("tare, nothing picked") << u"rd_pz"_s << 0 << status::kTare << status::kGross << 7;
     }
 
     void revokeTakesBackTheLastWeighing()
@@ -222,7 +223,7 @@ private Q_SLOTS:
         QFETCH(QString, statusAfter);
         QFETCH(int, weightField);
 
-        const QString tare = status == u"称皮重" ? u"1800"_s : u"0"_s;
+        const QString tare = status == status::kTare ? u"1800"_s : u"0"_s;
         const QStringList ids{insertTicket(u"0401-001"_s, status, day(-2), u"5200"_s, tare),
                               insertTicket(u"0401-002"_s, status, day(0), u"4900"_s, tare),
                               insertTicket(u"0401-003"_s, status, day(0), u"5100"_s, tare)};
@@ -255,14 +256,14 @@ private Q_SLOTS:
 
     void twoRevocationsReturnATicketToIssued()
     {
-        const QString id = insertTicket(u"0401-001"_s, u"称皮重"_s, day(0), u"5200"_s, u"1800"_s);
+        const QString id = insertTicket(u"0401-001"_s, status::kTare, day(0), u"5200"_s, u"1800"_s);
         const QStringList before = ticket(id);
 
         QWidget *form = open();
         QVERIFY(form);
         clickMode(form, u"rd_pz"_s);
         revoke(form, 1, ui::kIdYes);
-        QCOMPARE(ticket(id), revoked(before, u"称毛重"_s, 7));
+        QCOMPARE(ticket(id), revoked(before, status::kGross, 7));
         QCOMPARE(grid(form)->rowCount(), 2);
         QCOMPARE(grid(form)->cell(18, 1), QString());
 
@@ -270,9 +271,9 @@ private Q_SLOTS:
         clickMode(form, u"rd_mz"_s);
         QCOMPARE(gridIds(grid(form)), QStringList{id});
         revoke(form, 1, ui::kIdYes);
-        QStringList expected = revoked(revoked(before, u"发号"_s, 6), u"发号"_s, 7);
+        QStringList expected = revoked(revoked(before, status::kIssued, 6), status::kIssued, 7);
         QCOMPARE(ticket(id), expected);
-        QCOMPARE(ticket(id).mid(5, 3), (QStringList{u"发号"_s, u"0"_s, u"0"_s}));
+        QCOMPARE(ticket(id).mid(5, 3), (QStringList{status::kIssued, u"0"_s, u"0"_s}));
         // Net weight and amount stay until the ticket is weighed and paid again.
         QCOMPARE(ticket(id).mid(8, 2), (QStringList{u"3400"_s, u"8024"_s}));
         QCOMPARE(grid(form)->rowCount(), 2);
@@ -281,14 +282,14 @@ private Q_SLOTS:
 
     void picturesOfTheWeighingAreKept()
     {
-        const QString id = insertTicket(u"0401-001"_s, u"称皮重"_s, day(0), u"5200"_s, u"1800"_s);
+        const QString id = insertTicket(u"0401-001"_s, status::kTare, day(0), u"5200"_s, u"1800"_s);
         const QString table = QDate::currentDate().toString(u"yyyyMMdd"_s);
         f->execute(db::dialect::createDayPictureTableSql(f->connection().engine(), table));
         const QString quoted = db::dialect::quoteName(table);
         const QByteArray gross("\xFF\xD8gross\x00\x01\xFF\xD9", 11);
         const QByteArray tare("\xFF\xD8tare\x00\x02\xFF\xD9", 10);
         f->execute(u"insert into "_s + quoted + u" (CZMS,SJID,m1,p1) values (?,?,?,?)"_s,
-                   {u"收购"_s, id.toInt(), gross, tare});
+                   {pictureKind::kPurchase, id.toInt(), gross, tare});
 
         QWidget *form = open();
         QVERIFY(form);
@@ -296,12 +297,12 @@ private Q_SLOTS:
         revoke(form, 1, ui::kIdYes);
         clickMode(form, u"rd_mz"_s);
         revoke(form, 1, ui::kIdYes);
-        QCOMPARE(ticket(id).at(5), u"发号"_s);
+        QCOMPARE(ticket(id).at(5), status::kIssued);
 
         db::Query query(&f->connection());
         RunSql(query, u"select CZMS,SJID,m1,p1,m2 from "_s + quoted, {}, true);
         QCOMPARE(query.recordCount(), 1);
-        QCOMPARE(query.text(u"CZMS"_s), u"收购"_s);
+        QCOMPARE(query.text(u"CZMS"_s), pictureKind::kPurchase);
         QCOMPARE(query.text(u"SJID"_s), id);
         QCOMPARE(query.bytes(u"m1"_s), gross);
         QCOMPARE(query.bytes(u"p1"_s), tare);
@@ -315,15 +316,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("elsewhere"); // run on the listed ticket before the revoke
 
         QTest::newRow("gross, weighed tare meanwhile")
-            << u"rd_mz"_s << u"称毛重"_s << u"update b_slinfo set 状态='称皮重',皮重=1750 where ID=?"_s;
+            << u"rd_mz"_s << status::kGross << u"update b_slinfo set 状态='称皮重',皮重=1750 where ID=?"_s;
         QTest::newRow("gross, revoked on another PC")
-            << u"rd_mz"_s << u"称毛重"_s << u"update b_slinfo set 状态='发号',毛重=0 where ID=?"_s;
+            << u"rd_mz"_s << status::kGross << u"update b_slinfo set 状态='发号',毛重=0 where ID=?"_s;
         QTest::newRow("gross, revoked and deleted on other PCs")
-            << u"rd_mz"_s << u"称毛重"_s << u"delete from b_slinfo where ID=?"_s;
+            << u"rd_mz"_s << status::kGross << u"delete from b_slinfo where ID=?"_s;
         QTest::newRow("tare, paid meanwhile")
-            << u"rd_pz"_s << u"称皮重"_s << u"update b_slinfo set 状态='付款',实付金额=8024 where ID=?"_s;
+            << u"rd_pz"_s << status::kTare << u"update b_slinfo set 状态='付款',实付金额=8024 where ID=?"_s;
         QTest::newRow("tare, written off meanwhile")
-            << u"rd_pz"_s << u"称皮重"_s << u"update b_slinfo set 状态='已销账',实付金额=8024 where ID=?"_s;
+            << u"rd_pz"_s << status::kTare << u"update b_slinfo set 状态='已销账',实付金额=8024 where ID=?"_s;
     }
 
     void ticketChangedElsewhereIsLeftAlone()
@@ -332,7 +333,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(QString, elsewhere);
 
-        const QString tare = status == u"称皮重" ? u"1800"_s : u"0"_s;
+        const QString tare = status == status::kTare ? u"1800"_s : u"0"_s;
         const QString stale = insertTicket(u"0401-001"_s, status, day(0), u"5200"_s, tare);
         const QString other = insertTicket(u"0401-002"_s, status, day(0), u"5000"_s, tare);
 
@@ -359,8 +360,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("status");
-        QTest::newRow("gross") << u"rd_mz"_s << u"称毛重"_s;
-        QTest::newRow("tare") << u"rd_pz"_s << u"称皮重"_s;
+        QTest::newRow("gross") << u"rd_mz"_s << status::kGross;
+        QTest::newRow("tare") << u"rd_pz"_s << status::kTare;
     }
 
     void noOnTheQuestionChangesNothing()
@@ -368,7 +369,7 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(QString, status);
 
-        const QString tare = status == u"称皮重" ? u"1800"_s : u"0"_s;
+        const QString tare = status == status::kTare ? u"1800"_s : u"0"_s;
         const QString first = insertTicket(u"0401-001"_s, status, day(0), u"5200"_s, tare);
         const QString second = insertTicket(u"0401-002"_s, status, day(0), u"5000"_s, tare);
         const QList<QStringList> before = f->select(u"select * from b_slinfo order by ID"_s);
@@ -390,8 +391,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("status");
-        QTest::newRow("gross") << u"rd_mz"_s << u"称毛重"_s;
-        QTest::newRow("tare") << u"rd_pz"_s << u"称皮重"_s;
+        QTest::newRow("gross") << u"rd_mz"_s << status::kGross;
+        QTest::newRow("tare") << u"rd_pz"_s << status::kTare;
     }
 
     void emptyListAsksAndListsAgain()
@@ -400,7 +401,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
 
         // Tickets of every other status, none that this mode lists.
-        for (const QString &other : {u"发号"_s, u"称毛重"_s, u"称皮重"_s, u"付款"_s, u"已销账"_s}) {
+        for (const QString &other : {status::kIssued, status::kGross, status::kTare, status::kPaid, status::kWrittenOff}) {
             if (other != status)
                 insertTicket(u"0401-00"_s + QString::number(other.size()), other, day(0), u"5200"_s, u"1800"_s);
         }
@@ -434,17 +435,17 @@ private Q_SLOTS:
         };
         const QList<Seller> sellers{
             {u"王建国"_s, u"13837261544"_s, u"410522196803152216"_s, u"农用三轮"_s, u"豫E3K571"_s, u"小麦"_s,
-             u"二等"_s, u"1.18"_s, u"称毛重"_s, u"2360"_s, u"0"_s, 1},
+             u"二等"_s, u"1.18"_s, status::kGross, u"2360"_s, u"0"_s, 1},
             {u"李秀英"_s, u"15938820917"_s, u"410526197511083027"_s, u"小四轮"_s, u"豫E7M203"_s, u"玉米"_s,
-             u"一等"_s, u"1.06"_s, u"称毛重"_s, u"3185.5"_s, u"0"_s, 0},
+             u"一等"_s, u"1.06"_s, status::kGross, u"3185.5"_s, u"0"_s, 0},
             {u"赵志刚"_s, u"13569041287"_s, u"410523198204260051"_s, u"东风"_s, u"豫EA6618"_s, u"小麦"_s,
-             u"一等"_s, u"1.21"_s, u"称毛重"_s, u"18640"_s, u"0"_s, 0},
+             u"一等"_s, u"1.21"_s, status::kGross, u"18640"_s, u"0"_s, 0},
             {u"张玉兰"_s, u"18237215560"_s, u"410522196912304425"_s, u"农用三轮"_s, u"豫E1C944"_s, u"小麦"_s,
-             u"三等"_s, u"1.15"_s, u"称毛重"_s, u"1975"_s, u"0"_s, 0},
+             u"三等"_s, u"1.15"_s, status::kGross, u"1975"_s, u"0"_s, 0},
             {u"刘长海"_s, u"13703725108"_s, u"410527197107218833"_s, u"解放"_s, u"豫EB2397"_s, u"玉米"_s,
-             u"二等"_s, u"1.04"_s, u"称皮重"_s, u"21350"_s, u"7820"_s, 0},
+             u"二等"_s, u"1.04"_s, status::kTare, u"21350"_s, u"7820"_s, 0},
             {u"陈桂芳"_s, u"15136905472"_s, u"410521198810059146"_s, u"小四轮"_s, u"豫E5T086"_s, u"稻谷"_s,
-             u"一等"_s, u"1.32"_s, u"称皮重"_s, u"4210"_s, u"1530"_s, 0},
+             u"一等"_s, u"1.32"_s, status::kTare, u"4210"_s, u"1530"_s, 0},
         };
         int number = 0;
         for (const Seller &s : sellers) {

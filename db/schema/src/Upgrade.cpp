@@ -1,8 +1,11 @@
 #include "granary/schema/Schema.h"
 
 #include "granary/db/Dialect.h"
+#include "granary/db/Log.h"
 #include "granary/db/Query.h"
 #include "granary/platform/Error.h"
+
+#include <QDebug>
 
 #include <iterator>
 
@@ -20,11 +23,77 @@ namespace {
 //
 // To change the schema, append one entry here with the next number (never
 // edit a step that has shipped: databases that ran it keep what it did).
+// A step whose change depends on what the database holds (one statement per
+// day table) names a routine that writes its batch instead of fixed texts.
 struct UpgradeStep {
     int version;
     const char16_t *sqlite;
     const char16_t *pgsql;
+    QString (*batch)(db::Connection &) = nullptr;
 };
+
+QStringList dayTables(db::Connection &connection)
+{
+    const QString sql = connection.engine() == db::Engine::SQLite
+        ? u"select name from sqlite_master where type = 'table' and length(name) = 8"
+          u" and name not glob '*[^0-9]*' order by name"_s
+        : u"select c.relname as name from pg_catalog.pg_class c where c.relkind = 'r'"
+          u" and c.relnamespace = current_schema()::regnamespace and c.relname ~ '^[0-9]{8}$' order by 1"_s;
+    db::Query query(&connection);
+    query.execute(sql, {}, true);
+    QStringList names;
+    for (; !query.eof(); query.next())
+        names << query.text(u"name"_s);
+    return names;
+}
+
+bool hasPictureKey(db::Connection &connection, const QString &table)
+{
+    // The key a new table is made with, or the index an earlier run added.
+    const QString sql = connection.engine() == db::Engine::SQLite
+        ? u"select 1 from pragma_index_list(?) l where l.\"unique\" = 1 and"
+          u" (select group_concat(lower(i.name)) from pragma_index_info(l.name) i) = 'czms,sjid'"_s
+        : u"select 1 from pg_indexes where schemaname = current_schema() and tablename = ?"
+          u" and indexdef like 'CREATE UNIQUE INDEX % (czms, sjid)'"_s;
+    db::Query query(&connection);
+    query.execute(sql, {table}, true);
+    return !query.eof();
+}
+
+bool hasDuplicatePictures(db::Connection &connection, const QString &table)
+{
+    db::Query query(&connection);
+    query.execute(u"select 1 from \""_s + table
+                      + u"\" where CZMS is not null and SJID is not null group by CZMS, SJID having count(*) > 1"_s,
+                  {}, true);
+    return !query.eof();
+}
+
+// Day picture tables made before they had the (CZMS, SJID) key get it as a
+// unique index. A table that already holds two rows for one ticket keeps
+// them and goes on without the key: which of them is the right picture is
+// for a person to decide, and pictures are never thrown away here.
+QString pictureKeyBatch(db::Connection &connection)
+{
+    const bool sqlite = connection.engine() == db::Engine::SQLite;
+    QStringList statements;
+    for (const QString &table : dayTables(connection)) {
+        if (hasPictureKey(connection, table))
+            continue;
+        if (hasDuplicatePictures(connection, table)) {
+            qCWarning(db::lcDb).noquote() << u"日图片表 %1 中同一票据有两行，未加唯一键"_s.arg(table);
+            continue;
+        }
+        // The name is eight digits (dayTables), safe inside the quotes.
+        const QString create = u"CREATE UNIQUE INDEX IF NOT EXISTS \"%1_czms_sjid\" ON \"%1\" (CZMS, SJID)"_s.arg(table);
+        // On PostgreSQL a row written by another PC since the check above
+        // leaves that one table as it is rather than stop the step.
+        statements << (sqlite ? create
+                              : u"DO $$ BEGIN "_s + create
+                                  + u"; EXCEPTION WHEN unique_violation THEN NULL; END $$"_s);
+    }
+    return statements.join(u';');
+}
 
 constexpr UpgradeStep kSteps[] = {
     // The weighing lists (state and day), the issue day list (day), the
@@ -57,6 +126,16 @@ constexpr UpgradeStep kSteps[] = {
      u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket ON b_fkinfo (FKID);"
      u"CREATE INDEX IF NOT EXISTS b_fkinfo_open_payer_day ON b_fkinfo (销账, 付款人, 付款日期);"
      u"CREATE INDEX IF NOT EXISTS d_fkinfo_kind_day ON d_fkinfo (标识, 日期)"},
+    // The money reconciliation reads the payments and the transfers of a
+    // range of days, of every kind and state.
+    {4,
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_day ON d_fkinfo (日期)",
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_day ON b_fkinfo (付款日期);"
+     u"CREATE INDEX IF NOT EXISTS d_fkinfo_day ON d_fkinfo (日期)"},
+    // Day picture tables made before the (CZMS, SJID) key: one row per kind
+    // and ticket when two PCs store one ticket's pictures at once.
+    {5, u"", u"", pictureKeyBatch},
 };
 
 constexpr int kVersionCount = int(std::size(kSteps));
@@ -79,7 +158,7 @@ void runStep(db::Connection &connection, const UpgradeStep &step)
     if (!sqlite)
         batch += QString::fromUtf16(kPgUpgradeLock) + u';';
     batch += versionTableSql(connection.engine()) + u';';
-    const QString change = QString::fromUtf16(sqlite ? step.sqlite : step.pgsql);
+    const QString change = step.batch ? step.batch(connection) : QString::fromUtf16(sqlite ? step.sqlite : step.pgsql);
     if (!change.isEmpty()) // a step for the other engine only
         batch += change + u';';
     batch += u"delete from schema_version;insert into schema_version (version) values (?)"_s;

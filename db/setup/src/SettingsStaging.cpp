@@ -1,9 +1,12 @@
 #include "SettingsStaging.h"
 
+#include "Leftovers.h"
+
 #include "granary/platform/Error.h"
 #include "granary/platform/IniFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,10 +15,31 @@
 #include <cstring>
 
 namespace granary::setup {
+namespace {
+
+// "a_info.ini.setup-<pid>", with the lock file and the staged writes of that
+// copy beside it.
+void removeLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + QStringLiteral(".setup-");
+    for (const QString &name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
+        const qsizetype dot = name.indexOf(u'.', prefix.size());
+        const QString suffix = dot < 0 ? QString() : name.sliced(dot);
+        if (!suffix.isEmpty() && suffix != u".lock" && !suffix.startsWith(u".new-"))
+            continue;
+        if (const std::optional<qint64> pid = leftoverPid(name, prefix, suffix); pid && processIsGone(*pid))
+            folder.remove(name);
+    }
+}
+
+} // namespace
 
 SettingsStaging::SettingsStaging(QString path)
     : m_path(std::move(path)), m_copy(m_path + QStringLiteral(".setup-") + QString::number(QCoreApplication::applicationPid()))
 {
+    removeLeftovers(m_path);
     QByteArray bytes;
     QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                            | QFileDevice::ReadOther;

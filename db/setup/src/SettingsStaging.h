@@ -9,7 +9,8 @@ namespace granary::setup {
 // one step, so the file never holds half of the new connection.
 class SettingsStaging {
 public:
-    // Copies the current file (when there is one). Throws IoError.
+    // Removes the copies of killed runs, then copies the current file (when
+    // there is one). Throws IoError.
     explicit SettingsStaging(QString path);
     ~SettingsStaging();
     SettingsStaging(const SettingsStaging &) = delete;

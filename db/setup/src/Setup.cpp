@@ -4,6 +4,7 @@
 #include "PasswordInput.h"
 #include "SettingsStaging.h"
 
+#include "granary/db/Query.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/schema/Schema.h"
 
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <iostream>
+
+#include <unistd.h>
 
 namespace granary::setup {
 namespace {
@@ -24,14 +27,14 @@ QString capitalised(QString text)
     return text;
 }
 
-struct AdminPassword {
+struct GivenPassword {
     QString text;
     bool generated = false;
 };
 
-AdminPassword adminPassword(const SetupOptions &options)
+GivenPassword adminPassword(const SetupOptions &options)
 {
-    AdminPassword password;
+    GivenPassword password;
     if (!options.adminPasswordFile.isEmpty())
         password.text = readPasswordLine(options.adminPasswordFile);
     else if (options.adminPassword)
@@ -55,6 +58,20 @@ QString databasePassword(const SetupOptions &options)
     return promptPassword(QStringLiteral("Password of database user %1: ").arg(options.user));
 }
 
+// The password of the role the programs connect as; the connection dialog
+// of every other PC needs it, so a generated one is shown once.
+GivenPassword rolePassword(const SetupOptions &options)
+{
+    if (options.engine != db::Engine::PostgreSQL)
+        return {};
+    if (options.rolePasswordFile.isEmpty())
+        return {generatePassword(), true};
+    const QString text = readPasswordLine(options.rolePasswordFile);
+    if (text.isEmpty())
+        throw UsageError(QStringLiteral("The password of role %1 must not be empty").arg(options.role));
+    return {text, false};
+}
+
 void useProgramFolder(const SetupOptions &options)
 {
     if (!options.programFolder.isEmpty())
@@ -72,18 +89,51 @@ void stageConnection(SettingsStaging &settings, const DatabaseTarget &target, db
     settings.writeString(kSection, QStringLiteral("PROVIDER"), db::providerName(engine));
 }
 
+// The final database is the unfinished one of a killed run; one that cannot
+// be read is no such database, and is refused as any existing one.
+std::optional<QString> unfinishedRun(DatabaseTarget &target)
+{
+    try {
+        return unfinishedMark(target.finalSettings());
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+void markFinished(DatabaseTarget &target)
+{
+    db::Connection connection;
+    connection.open(target.finalSettings());
+    target.actAsOwner(connection);
+    db::Query query(&connection);
+    query.execute(QStringLiteral("drop table if exists %1").arg(unfinishedTable()), {}, false);
+}
+
+// Tests stop a run at a named point to kill it there.
+void testStop(const char *point)
+{
+    if (qEnvironmentVariable("GRANARY_SETUP_TEST_STOP") != QLatin1StringView(point))
+        return;
+    std::cout << "stopped at " << point << std::endl;
+    for (;;)
+        ::pause();
+}
+
 // Fills the temporary database and puts it in place; on any failure the
 // temporary database is removed and an existing one is untouched.
 void buildDatabase(DatabaseTarget &target, const schema::SeedOptions &seeds)
 {
-    const db::ConnectionSettings staging = target.createStaging();
     try {
+        target.prepareAccount();
+        const db::ConnectionSettings staging = target.createStaging();
         db::Connection connection;
         connection.open(staging);
         schema::createTables(connection);
+        markUnfinished(connection, target.madeRole());
         schema::insertSeeds(connection, seeds);
         target.finishStaging(connection);
         connection.close();
+        testStop("filled");
         target.commit();
     } catch (...) {
         target.discardStaging();
@@ -100,6 +150,7 @@ void upgradeDatabase(DatabaseTarget &target)
                           .arg(capitalised(target.description())));
     db::Connection connection;
     connection.open(target.finalSettings());
+    target.actAsOwner(connection);
     const int from = schema::databaseVersion(connection);
     const int current = schema::currentVersion();
     if (from > current) {
@@ -134,11 +185,16 @@ void runSetup(const SetupOptions &options)
         upgradeDatabase(*target);
         return;
     }
-    const AdminPassword admin = adminPassword(options);
-    const std::unique_ptr<DatabaseTarget> target = makeTarget(options, databasePassword(options));
+    const GivenPassword admin = adminPassword(options);
+    const GivenPassword role = rolePassword(options);
+    const std::unique_ptr<DatabaseTarget> target = makeTarget(options, databasePassword(options), role.text);
 
+    target->removeLeftovers();
     const bool replacing = target->exists();
-    if (replacing && !options.force) {
+    const std::optional<QString> unfinished = replacing ? unfinishedRun(*target) : std::nullopt;
+    if (unfinished && !unfinished->isEmpty())
+        target->adoptRole(*unfinished);
+    if (replacing && !unfinished && !options.force) {
         throw ExistingDatabase(QStringLiteral("%1 already exists; nothing was changed. Give --force to replace it "
                                               "(all of its data is then lost), or --upgrade to bring it to the "
                                               "current schema.")
@@ -155,22 +211,28 @@ void runSetup(const SetupOptions &options)
     seeds.adminPasswordHash = MakePasswordHash(admin.text);
     seeds.adminPermissions = ComposePermissionText(schema::permissionKeys());
     buildDatabase(*target, seeds);
+    testStop("committed");
 
     try {
         settings.commit();
     } catch (...) {
-        if (!replacing)
+        if (!replacing || unfinished)
             target->removeCommitted();
         throw;
     }
+    markFinished(*target);
 
     std::cout << QStringLiteral("%1 %2 with its tables and initial rows.\n")
-                     .arg(replacing ? QStringLiteral("Replaced") : QStringLiteral("Created"), target->description())
+                     .arg(replacing && !unfinished ? QStringLiteral("Replaced") : QStringLiteral("Created"),
+                          target->description())
                      .toStdString()
               << QStringLiteral("The connection is written to %1.\n").arg(SettingsFilePath()).toStdString();
     if (admin.generated)
         std::cout << QStringLiteral("Initial password of operator admin: %1\n").arg(admin.text).toStdString()
                   << "It is shown only this once; note it now and change it after the first login.\n";
+    if (role.generated)
+        std::cout << QStringLiteral("Password of database role %1: %2\n").arg(options.role, role.text).toStdString()
+                  << "It is shown only this once; the connection dialog of every other PC needs it.\n";
     std::cout << std::flush;
 }
 

@@ -39,7 +39,23 @@ SetupOptions parseOptions(const QStringList &arguments)
                                     QStringLiteral("DIR"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("PostgreSQL: the server address."),
                                     QStringLiteral("HOST[:PORT]"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL: the database user."), QStringLiteral("U"));
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("PostgreSQL: the administrator account that creates the database and "
+                                                 "its role (it is not written to a_info.ini)."),
+                                  QStringLiteral("U"));
+    const QCommandLineOption role(QStringLiteral("role"),
+                                  QStringLiteral("PostgreSQL: the login role the programs connect as, created without "
+                                                 "superuser, database or role creation rights and owning only the "
+                                                 "database (default tavk_korb)."),
+                                  QStringLiteral("NAME"), QStringLiteral("tavk_korb"));
+    const QCommandLineOption rolePasswordFile(
+        QStringLiteral("role-password-file"),
+        QStringLiteral("PostgreSQL: read the role's password from the first line of F (\"-\": standard input). "
+                       "Without it a password is generated and shown once."),
+        QStringLiteral("F"));
+    const QCommandLineOption existingRole(QStringLiteral("existing-role"),
+                                          QStringLiteral("PostgreSQL: take the role that already exists (its password "
+                                                         "from --role-password-file) instead of creating it."));
     const QCommandLineOption passwordFile(QStringLiteral("password-file"),
                                           QStringLiteral("PostgreSQL: read the database password from the first line of F "
                                                          "(\"-\": standard input). Without it the password is asked for."),
@@ -65,8 +81,8 @@ SetupOptions parseOptions(const QStringList &arguments)
     const QCommandLineOption upgrade(QStringLiteral("upgrade"),
                                      QStringLiteral("Bring an existing database to the current schema version (new "
                                                     "indexes and keys); its rows and a_info.ini stay as they are."));
-    parser.addOptions({engine, folder, server, user, passwordFile, database, organisation, adminPasswordFile,
-                       adminPassword, programFolder, force, upgrade});
+    parser.addOptions({engine, folder, server, user, passwordFile, role, rolePasswordFile, existingRole, database,
+                       organisation, adminPasswordFile, adminPassword, programFolder, force, upgrade});
 
     if (!parser.parse(arguments))
         throw UsageError(parser.errorText());
@@ -82,6 +98,9 @@ SetupOptions parseOptions(const QStringList &arguments)
         refuseFor(parser, server, engineName);
         refuseFor(parser, user, engineName);
         refuseFor(parser, passwordFile, engineName);
+        refuseFor(parser, role, engineName);
+        refuseFor(parser, rolePasswordFile, engineName);
+        refuseFor(parser, existingRole, engineName);
     } else if (engineName == u"pgsql") {
         options.engine = db::Engine::PostgreSQL;
         refuseFor(parser, folder, engineName);
@@ -94,7 +113,10 @@ SetupOptions parseOptions(const QStringList &arguments)
     }
     if (parser.isSet(adminPasswordFile) && parser.isSet(adminPassword))
         throw UsageError(QStringLiteral("Give either --admin-password-file or --admin-password, not both"));
-    if (parser.value(passwordFile) == u"-" && parser.value(adminPasswordFile) == u"-")
+    int fromStandardInput = 0;
+    for (const QCommandLineOption *file : {&passwordFile, &adminPasswordFile, &rolePasswordFile})
+        fromStandardInput += parser.value(*file) == u"-" ? 1 : 0;
+    if (fromStandardInput > 1)
         throw UsageError(QStringLiteral("Only one password can be read from standard input"));
 
     options.folder = parser.value(folder);
@@ -106,6 +128,18 @@ SetupOptions parseOptions(const QStringList &arguments)
         throw UsageError(QStringLiteral("The database name \"%1\" is not a plain name (letters, digits and _, "
                                         "at most 40 characters)")
                              .arg(options.database));
+    options.role = parser.value(role);
+    if (!isPlainName(options.role))
+        throw UsageError(QStringLiteral("The role name \"%1\" is not a plain name (letters, digits and _, "
+                                        "at most 40 characters)")
+                             .arg(options.role));
+    if (options.engine == db::Engine::PostgreSQL && options.role == options.user)
+        throw UsageError(QStringLiteral("--role must name an account of its own, not the administrator %1")
+                             .arg(options.user));
+    options.rolePasswordFile = parser.value(rolePasswordFile);
+    options.existingRole = parser.isSet(existingRole);
+    if (options.existingRole && options.rolePasswordFile.isEmpty())
+        throw UsageError(QStringLiteral("--existing-role needs --role-password-file"));
     options.organisation = parser.value(organisation);
     options.adminPasswordFile = parser.value(adminPasswordFile);
     if (parser.isSet(adminPassword))
@@ -115,7 +149,8 @@ SetupOptions parseOptions(const QStringList &arguments)
     options.upgrade = parser.isSet(upgrade);
     if (options.upgrade) {
         // An upgrade makes no operator and writes no settings.
-        for (const QCommandLineOption *creating : {&force, &organisation, &adminPasswordFile, &adminPassword})
+        for (const QCommandLineOption *creating :
+             {&force, &organisation, &adminPasswordFile, &adminPassword, &role, &rolePasswordFile, &existingRole})
             refuseFor(parser, *creating, QStringLiteral("--upgrade"), QStringLiteral("with"));
     }
     return options;

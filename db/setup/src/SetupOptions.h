@@ -17,6 +17,12 @@ struct SetupOptions {
     QString user;             // PostgreSQL
     QString passwordFile;     // PostgreSQL; empty: prompt; "-": standard input
     QString database = QStringLiteral("TAVK_KORB");
+    // PostgreSQL: the login role the programs connect as, owner of the
+    // database and nothing more; --user is only the administrator that
+    // creates it.
+    QString role = QStringLiteral("tavk_korb");
+    QString rolePasswordFile; // empty: a password is generated and shown once
+    bool existingRole = false; // take the role as it is instead of creating it
     QString organisation;
     QString adminPasswordFile;                // "-": standard input
     std::optional<QString> adminPassword;     // given on the command line

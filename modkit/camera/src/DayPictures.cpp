@@ -3,8 +3,11 @@
 #include "granary/camera/CameraPanel.h"
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
+#include "granary/modkit/Log.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
+#include "granary/platform/Log.h"
 
 #include <QMutex>
 #include <QSet>
@@ -17,7 +20,6 @@ namespace granary {
 
 namespace {
 
-const QString kPurchase = u"收购"_s;
 constexpr int kJpegQuality = 60;
 
 // The column name goes into the statement's text, so only the table's own
@@ -92,6 +94,7 @@ void CheckTable(db::Query &query, const QString &day)
             // Two PCs opening their first weighing screen of the day at once.
             if (!db::dialect::isTableExistsError(error.text()))
                 throw;
+            qCInfo(lcKit).noquote() << "当日图片表" << day << "已由另一台电脑建立";
         }
     }
     seenDayTables().insert(*query.connection(), day);
@@ -113,12 +116,14 @@ void OnDayTable(db::Query &query, const QString &day, Work work)
         // Remembered, but perhaps gone since: when the catalogue says so,
         // the table is made again and the work repeated; any other failure
         // stands.
+        const QString reason = CaughtErrorText();
         seenDayTables().remove(*query.connection(), day);
         RunSql(query, db::dialect::dayPictureTableExistsSql(EngineOf(query)), {day}, true);
         if (!query.eof()) {
             seenDayTables().insert(*query.connection(), day);
             throw;
         }
+        qCWarning(lcKit).noquote() << "当日图片表" << day << "已不存在，重新建立后再做一次：" << reason;
         CheckTable(query, day);
         work();
     }
@@ -139,7 +144,7 @@ QVariant TicketKey(const QString &ticketId)
 QVariant FirstPurchaseRow(db::Query &query, const QString &table, const QString &ticketId)
 {
     RunSql(query, u"select ID from "_s + table + u" where SJID=? and CZMS=? order by ID"_s,
-           {TicketKey(ticketId), kPurchase}, true);
+           {TicketKey(ticketId), pictureKind::kPurchase}, true);
     return query.eof() ? QVariant() : query.value(0);
 }
 
@@ -161,7 +166,7 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId)
         // Another PC may add the row between the look and the insert; its
         // row is the ticket's row then.
         RunSql(query, u"insert into "_s + table + u" (CZMS,SJID) values (?,?) on conflict do nothing"_s,
-               {kPurchase, TicketKey(ticketId)});
+               {pictureKind::kPurchase, TicketKey(ticketId)});
     });
 }
 
@@ -189,11 +194,11 @@ void StorePicture(db::Query &query, const QByteArray &jpeg, const QString &colum
         RunSql(query,
                u"insert into "_s + table + u" (CZMS,SJID,"_s + pictureColumn
                    + u") values (?,?,?) on conflict do nothing"_s,
-               {kPurchase, TicketKey(ticketId), jpeg});
+               {pictureKind::kPurchase, TicketKey(ticketId), jpeg});
         // Another PC added the ticket's row meanwhile: the picture goes there.
         if (query.numRowsAffected() == 0)
             RunSql(query, u"update "_s + table + u" set "_s + pictureColumn + u"=? where SJID=? and CZMS=?"_s,
-                   {jpeg, TicketKey(ticketId), kPurchase});
+                   {jpeg, TicketKey(ticketId), pictureKind::kPurchase});
     });
     query.close();
 }

@@ -1,7 +1,13 @@
 #include "granary/modkit/ScreenParts.h"
 
+#include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
+#include "granary/modkit/MessageBox.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/ui/Dialogs.h"
 
+#include <QDate>
+#include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -166,6 +172,24 @@ void FillListGrid(db::Query &query, ui::StringGrid *grid)
         grid->setRow(1);
 }
 
+void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum)
+{
+    const int rows = grid->rowCount();
+    QStringList sums;
+    for (int col = firstSum; col <= lastSum; ++col) {
+        QStringList cells;
+        for (int row = 1; row < rows; ++row)
+            cells.append(grid->cell(col, row));
+        sums.append(SumTexts(cells).toText());
+    }
+    grid->setRowCount(rows + 1);
+    grid->setCell(1, rows, QStringLiteral("合计"));
+    for (int col = 2; col < grid->colCount(); ++col) {
+        const bool summed = col >= firstSum && col <= lastSum;
+        grid->setCell(col, rows, summed ? sums[col - firstSum] : QString());
+    }
+}
+
 QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString &caption, int left,
                       const QWidget *control, Qt::Alignment vertical)
 {
@@ -182,6 +206,42 @@ QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QStrin
     button->setObjectName(objectName);
     button->resize(width, 25);
     return button;
+}
+
+void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top,
+                           int lastFromRight)
+{
+    int left = panel->width() - lastFromRight - 80 * (int(buttons.size()) - 1);
+    for (QWidget *button : buttons) {
+        button->move(left, top);
+        left += 80;
+    }
+}
+
+void CentreInParent(QWidget *panel)
+{
+    const QWidget *parent = panel->parentWidget();
+    panel->move((parent->width() - panel->width()) / 2, (parent->height() - panel->height()) / 2);
+}
+
+bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
+                         const QString &sql, const QVariantList &values)
+{
+    if (ShowMessageBox(question, ui::kFlagsYesNo) != ui::kIdYes)
+        return false;
+    RunSql(query, sql, values, true);
+    FillListGrid(query, grid);
+    return true;
+}
+
+QDateEdit *DayEdit(QWidget *parent, const QString &objectName, int left, int top, int width, int height)
+{
+    auto *edit = new QDateEdit(QDate::currentDate(), parent);
+    edit->setObjectName(objectName);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setGeometry(left, top, width, height);
+    return edit;
 }
 
 QFrame *BottomPanel(QWidget *form, const QString &objectName, int height)

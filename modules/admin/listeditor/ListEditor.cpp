@@ -137,8 +137,7 @@ void ListEditorForm::bt_gbClick()
 
 void ListEditorForm::PResize()
 {
-    bt_bc->move(P->width() - 200, 26);
-    bt_gb->move(P->width() - 120, 26);
+    PlaceButtonsFromRight(P, {bt_bc, bt_gb}, 26, 120);
 }
 
 } // namespace granary::admin

@@ -3,6 +3,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
@@ -75,7 +76,7 @@ void Tfm_operatoradd::bt_qxClick()
 
 void Tfm_operatoradd::FormResize()
 {
-    p_a->move(width() / 2 - p_a->width() / 2, height() / 2 - p_a->height() / 2);
+    CentreInParent(p_a);
 }
 
 void Tfm_operatoradd::resizeEvent(QResizeEvent *event)

@@ -168,11 +168,8 @@ void Tfm_operatoredit::bt_xgClick()
 void Tfm_operatoredit::bt_scClick()
 {
     const QString key = g_ryxx->cell(kIdColumn, g_ryxx->row());
-    if (ShowMessageBox(u"确实需要删除选中的人员信息吗？删除后不可撤销，请谨慎操作！"_s, ui::kFlagsYesNo)
-        != ui::kIdYes)
-        return;
-    RunSql(pQuery, u"delete from a_czyh where ID=?;"_s + kListSql, {db::keyParam(key)}, true);
-    FillListGrid(pQuery, g_ryxx);
+    ConfirmRunAndRelist(pQuery, g_ryxx, u"确实需要删除选中的人员信息吗？删除后不可撤销，请谨慎操作！"_s,
+                        u"delete from a_czyh where ID=?;"_s + kListSql, {db::keyParam(key)});
 }
 
 void Tfm_operatoredit::bt_gbClick()
@@ -182,11 +179,7 @@ void Tfm_operatoredit::bt_gbClick()
 
 void Tfm_operatoredit::p_aResize()
 {
-    const int w = p_a->width();
-    bt_sx->move(w - 380, 32);
-    bt_xg->move(w - 300, 32);
-    bt_sc->move(w - 220, 32);
-    bt_gb->move(w - 140, 32);
+    PlaceButtonsFromRight(p_a, {bt_sx, bt_xg, bt_sc, bt_gb}, 32);
 }
 
 } // namespace granary::admin

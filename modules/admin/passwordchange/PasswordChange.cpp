@@ -109,7 +109,7 @@ void Tpasswordchangefrm::bt_qxClick()
 
 void Tpasswordchangefrm::FormResize()
 {
-    P->move(width() / 2 - P->width() / 2, height() / 2 - P->height() / 2);
+    CentreInParent(P);
 }
 
 void Tpasswordchangefrm::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
@@ -80,7 +81,7 @@ void Tfm_settlemodes::bt_gbClick()
 
 void Tfm_settlemodes::FormResize()
 {
-    P->move((width() - P->width()) / 2, (height() - P->height()) / 2);
+    CentreInParent(P);
 }
 
 void Tfm_settlemodes::resizeEvent(QResizeEvent *event)

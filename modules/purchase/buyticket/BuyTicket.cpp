@@ -4,6 +4,7 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
@@ -146,7 +147,7 @@ void Tfm_buyticket::bt_gbClick()
 
 void Tfm_buyticket::FormResize()
 {
-    P->move((width() - P->width()) / 2, (height() - P->height()) / 2);
+    CentreInParent(P);
 }
 
 bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)

@@ -10,6 +10,7 @@
 #include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
 #include "granary/ui/Dialogs.h"
@@ -29,18 +30,18 @@ namespace granary::purchase {
 namespace {
 
 constexpr WeighingTexts kBuilds[] = {
-    {"buyweighgross", u"fm_buyweigh", u"过磅称重", u"发号",
+    {"buyweighgross", u"fm_buyweigh", u"过磅称重", &status::kIssued,
      u"序号,收购单号,姓名,车辆类别,车牌号,品种,单价,等级,水分,杂质,生霉率,出米率,ID",
      {{{u"", 5}, {u"序号", 40}, {u"收购单号", 100}, {u"姓名", 80}, {u"车辆类别", 80}, {u"车牌号", 70},
        {u"品种", 60}, {u"单价", 60}, {u"等级", 60}, {u"水分", 60}, {u"杂质", 60}, {u"生霉率", 60},
        {u"出米率", 60}, {u"ID", 60}}},
-     u"提交毛重", u"毛重", u"称毛重", {u"M1", u"M2", u"M3", u"M4"}, u"请选择你要称量毛重的收购单号！", true, 628, 313},
-    {"buyweightare", u"fm_buyweightare", u"过磅称重皮重", u"称毛重",
+     u"提交毛重", u"毛重", &status::kGross, {u"M1", u"M2", u"M3", u"M4"}, u"请选择你要称量毛重的收购单号！", true, 628, 313},
+    {"buyweightare", u"fm_buyweightare", u"过磅称重皮重", &status::kGross,
      u"序号,收购单号,姓名,车牌号,品种,单价,毛重,等级,水分,杂质,生霉率,出米率,ID",
      {{{u"", 5}, {u"序号", 40}, {u"收购单号", 100}, {u"姓名", 80}, {u"车牌号", 80}, {u"品种", 70},
        {u"单价", 60}, {u"毛重", 100}, {u"等级", 60}, {u"水分", 60}, {u"杂质", 60}, {u"生霉率", 60},
        {u"出米率", 60}, {u"ID", 60}}},
-     u"提交皮重", u"皮重", u"称皮重", {u"P1", u"P2", u"P3", u"P4"}, u"请选择你要称量皮重的收购单号！", false, 620, 322},
+     u"提交皮重", u"皮重", &status::kTare, {u"P1", u"P2", u"P3", u"P4"}, u"请选择你要称量皮重的收购单号！", false, 620, 322},
 };
 
 constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
@@ -222,7 +223,7 @@ QString WeighingScreen::ListSql() const
 QVariantList WeighingScreen::ListValues() const
 {
     // Only tickets issued today, from the clock at each reading.
-    return {m_texts.statusListed.toString(), IssueDateText()};
+    return {*m_texts.statusListed, IssueDateText()};
 }
 
 void WeighingScreen::tm_rddbTimer()
@@ -266,8 +267,8 @@ void WeighingScreen::bt_tjClick()
 
     // The ticket moves on only from the status the list showed; a ticket that
     // another PC weighed, revoked or deleted since then is left alone.
-    QVariantList values = {NumberParam(weight), m_texts.statusWritten.toString(), db::keyParam(key),
-                           m_texts.statusListed.toString()};
+    QVariantList values = {NumberParam(weight), *m_texts.statusWritten, db::keyParam(key),
+                           *m_texts.statusListed};
     values << ListValues();
     RunSql(pQuery,
            u"update b_slinfo set "_s + m_texts.weightColumn.toString() + u"=?,状态=? where ID=? and 状态=?;"_s

@@ -28,12 +28,12 @@ struct WeighingTexts {
     const char *module;         // the build's module name
     QStringView formName;       // the form's objectName
     QStringView caption;        // the form's caption
-    QStringView statusListed;   // the tickets waiting for this weighing
+    const QString *statusListed; // the tickets waiting for this weighing
     QStringView listFields;     // the select list of the ticket list
     std::array<GridColumn, 14> columns;
     QStringView submitCaption;  // bt_tj
     QStringView weightColumn;   // the ticket column the weight goes into
-    QStringView statusWritten;  // the status after this weighing
+    const QString *statusWritten; // the status after this weighing
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
     QStringView noTicketPicked; // the notice of a submit without a pick
     bool halvesWidth;           // p2 takes half the form's width

@@ -9,6 +9,7 @@
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
@@ -275,7 +276,7 @@ void Tfm_buyweigh::g1Click()
                                                     : kPaymentColumns;
     RunSql(pQuery,
            u"select "_s + columns.join(u',') + u" from "_s + table + u" where CZMS=? and SJID=? order by ID"_s,
-           {u"收购"_s, ticketId}, true);
+           {pictureKind::kPurchase, ticketId}, true);
 
     // Every picture is decoded before any image changes, so a damaged one
     // leaves the panels as they were.

@@ -157,16 +157,14 @@ void Tfm_ticketedit::bt_sxClick()
 void Tfm_ticketedit::bt_scClick()
 {
     const QString key = g->cell(kIdColumn, g->row());
-    if (ShowMessageBox(u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s, ui::kFlagsYesNo)
-        != ui::kIdYes)
-        return;
     // A ticket is deleted only while it is still only issued: one that another
     // PC has weighed or paid since the list was read stays.
-    RunSql(pQuery, u"delete from b_slinfo where ID=? and 状态=?;"_s + kListSql, {db::keyParam(key), status::kIssued},
-           true);
-    const bool changedElsewhere = !key.isEmpty() && pQuery.numRowsAffected() == 0;
-    FillListGrid(pQuery, g);
-    if (changedElsewhere)
+    if (!ConfirmRunAndRelist(pQuery, g, u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s,
+                             u"delete from b_slinfo where ID=? and 状态=?;"_s + kListSql,
+                             {db::keyParam(key), status::kIssued}))
+        return;
+    // Filling the grid leaves the count of the delete as it was.
+    if (!key.isEmpty() && pQuery.numRowsAffected() == 0)
         ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
 }
 
@@ -208,11 +206,7 @@ void Tfm_ticketedit::bt_gbClick()
 
 void Tfm_ticketedit::p_aResize()
 {
-    const int w = p_a->width();
-    bt_sx->move(w - 380, 32);
-    bt_xg->move(w - 300, 32);
-    bt_sc->move(w - 220, 32);
-    bt_gb->move(w - 140, 32);
+    PlaceButtonsFromRight(p_a, {bt_sx, bt_xg, bt_sc, bt_gb}, 32);
 }
 
 } // namespace granary::purchase

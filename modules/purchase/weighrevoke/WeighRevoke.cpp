@@ -130,16 +130,13 @@ void Tfm_weighrevoke::rd_pzClick()
 void Tfm_weighrevoke::bt_scClick()
 {
     const QString key = g->cell(kIdColumn, g->row());
-    if (ShowMessageBox(u"确实需要撤回选中的信息吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
-        return;
     const RevokeMode &mode = rd_mz->isChecked() ? kGrossMode : kTareMode;
     const QVariant ticket = db::keyParam(key);
-    RunSql(pQuery, mode.revokeSql + u';' + mode.listSql, {ticket}, true);
+    if (!ConfirmRunAndRelist(pQuery, g, u"确实需要撤回选中的信息吗？"_s, mode.revokeSql + u';' + mode.listSql, {ticket}))
+        return;
     // The blank row of an empty list names no ticket, so nothing can have
-    // been changed elsewhere then.
-    const bool changedElsewhere = !ticket.isNull() && pQuery.numRowsAffected() == 0;
-    FillListGrid(pQuery, g);
-    if (changedElsewhere)
+    // been changed elsewhere then; filling the grid leaves the count as it was.
+    if (!ticket.isNull() && pQuery.numRowsAffected() == 0)
         ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
 }
 
@@ -150,9 +147,7 @@ void Tfm_weighrevoke::bt_gbClick()
 
 void Tfm_weighrevoke::p_aResize()
 {
-    const int w = p_a->width();
-    bt_sc->move(w - 220, 18);
-    bt_gb->move(w - 140, 18);
+    PlaceButtonsFromRight(p_a, {bt_sc, bt_gb}, 18);
 }
 
 } // namespace granary::purchase

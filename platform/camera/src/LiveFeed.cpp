@@ -2,6 +2,7 @@
 
 #include "granary/camera/Camera.h"
 #include "granary/camera/CameraPanel.h"
+#include "granary/camera/Log.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -148,6 +149,15 @@ struct PipelineCallbacks {
     // here. Every message is dropped so that none piles up on the bus.
     static GstBusSyncReply onMessage(GstBus *, GstMessage *message, gpointer data)
     {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            // Only the message: the debug text can hold the address with its
+            // user and password.
+            GError *error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            qCWarning(lcCamera).noquote() << "实时画面因错误结束："
+                                          << QString::fromUtf8(error ? error->message : "?");
+            g_clear_error(&error);
+        }
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
             LiveFeed::postEnd(**static_cast<LinkRef *>(data));
         return GST_BUS_DROP;

@@ -1,6 +1,7 @@
 #include "Runtime.h"
 
 #include "granary/camera/Camera.h"
+#include "granary/camera/Log.h"
 
 #include <QByteArray>
 #include <QThreadPool>
@@ -39,13 +40,19 @@ bool startGstreamer()
 {
     GError *error = nullptr;
     if (!gst_init_check(nullptr, nullptr, &error)) {
+        qCWarning(lcCamera).noquote() << "GStreamer 未能启动："
+                                      << QString::fromUtf8(error ? error->message : "?");
         g_clear_error(&error);
         return false;
     }
     // Without these no live view can be built at all.
     bool complete = true;
-    for (const char *name : {"uridecodebin", "videoconvert", "appsink", "fakesink"})
-        complete = loadFeature(name) && complete;
+    for (const char *name : {"uridecodebin", "videoconvert", "appsink", "fakesink"}) {
+        if (!loadFeature(name)) {
+            qCWarning(lcCamera) << "GStreamer 缺少插件" << name;
+            complete = false;
+        }
+    }
     // The sources are created on the UI thread when a view starts; loading
     // their plug-ins now keeps that start short. A missing one only rules out
     // its kind of address.

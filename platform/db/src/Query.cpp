@@ -4,6 +4,7 @@
 #include "SqlText.h"
 #include "SqliteFunctions.h"
 
+#include "granary/db/Log.h"
 #include "granary/platform/Error.h"
 
 #include <QDateTime>
@@ -262,6 +263,8 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
         int changed = 0;
         qsizetype nextParam = 0;
         for (const detail::SqlStatement &statement : statements) {
+            // The text only: bound values can be passwords.
+            qCDebug(lcDb).noquote() << statement.text;
             QSqlQuery q(db);
             q.setForwardOnly(true);
             const bool ok = runStatement(q, statement, params, nextParam);

@@ -1,5 +1,7 @@
 #include "granary/serial/SerialPort.h"
 
+#include "granary/serial/Log.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -50,6 +52,7 @@ bool SerialPort::open(const QString &device, QString *error)
 {
     close();
     const auto fail = [&](const QString &reason) {
+        qCWarning(serial::lcSerial).noquote() << "串口" << device << "无法打开：" << reason;
         if (error)
             *error = reason;
         return false;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -120,15 +121,21 @@ void showStandardError(const std::exception &error)
 }
 
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                        bool askBeforeOverwrite)
+                        bool askBeforeOverwrite, const QString &presetName, const QString &defaultSuffix)
 {
-    if (g_responder)
-        return g_responder->answerSaveFileName(caption, filter);
-    QFileDialog::Options options;
-    if (!askBeforeOverwrite)
-        options |= QFileDialog::DontConfirmOverwrite;
-    return QFileDialog::getSaveFileName(parent ? parent : boxParent(), caption, QString(), filter,
-                                        nullptr, options);
+    QString chosen;
+    if (g_responder) {
+        chosen = g_responder->answerSaveFileName(caption, filter, presetName);
+    } else {
+        QFileDialog::Options options;
+        if (!askBeforeOverwrite)
+            options |= QFileDialog::DontConfirmOverwrite;
+        chosen = QFileDialog::getSaveFileName(parent ? parent : boxParent(), caption, presetName, filter,
+                                              nullptr, options);
+    }
+    if (!chosen.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+        chosen += u'.' + defaultSuffix;
+    return chosen;
 }
 
 } // namespace granary::ui

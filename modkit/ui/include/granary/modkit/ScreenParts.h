@@ -5,12 +5,15 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVariantList>
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
+class QDateEdit;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -42,6 +45,13 @@ void FitGridColumns(ui::StringGrid *grid);
 // shown selected.
 void FillListGrid(db::Query &query, ui::StringGrid *grid);
 
+// Adds the TotalsRow of a statistics grid below its rows: "合计" in column
+// 1, in each column from firstSum to lastSum the exact sum of the cells of
+// rows 1 to the last (empty cells skipped) in the 15-significant-digit form,
+// the empty text in the other columns from 2 on; column 0 is not written.
+// A cell that is not a number throws before the row is added.
+void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum);
+
 // A caption from its left edge up to the control it names, level with the
 // control: the skin's font is larger than the one the places were laid out
 // for, so the caption keeps to its control instead of its own top.
@@ -51,6 +61,26 @@ QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString 
 // A button of a screen panel: objectName, caption, width × 25 pixels, placed
 // by the screen.
 QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width);
+
+// Keeps buttons in a row at top, the last one lastFromRight pixels left of
+// the panel's right edge and each 80 pixels left of the next: the body of a
+// panel's resize handler.
+void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top,
+                           int lastFromRight = 140);
+
+// Keeps panel in the middle of the widget it lies on: the body of a form's
+// resize handler whose inputs sit on one centred panel.
+void CentreInParent(QWidget *panel);
+
+// The delete or take-back step of a list screen: asks question with Yes and
+// No and, on Yes, runs sql (the change followed by the list's select) with
+// values and shows the list read again in grid. Returns whether it ran.
+bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
+                         const QString &sql, const QVariantList &values);
+
+// A day picker of a statistics screen: the day as "yyyy-mm-dd", a calendar
+// to drop down, today at the start.
+QDateEdit *DayEdit(QWidget *parent, const QString &objectName, int left, int top, int width, int height);
 
 // A panel with a fixed height, for the bottom of a screen.
 QFrame *BottomPanel(QWidget *form, const QString &objectName, int height);

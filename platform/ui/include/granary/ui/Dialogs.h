@@ -35,11 +35,14 @@ public:
     virtual ~DialogResponder() = default;
     // The button the operator would press.
     virtual int answerMessage(const MessageRequest &request) = 0;
-    // The file name the operator would choose; empty: cancelled.
-    virtual QString answerSaveFileName(const QString &caption, const QString &filter)
+    // The file name the operator would choose (presetName is the name the
+    // dialog opens with); empty: cancelled.
+    virtual QString answerSaveFileName(const QString &caption, const QString &filter,
+                                       const QString &presetName)
     {
         Q_UNUSED(caption)
         Q_UNUSED(filter)
+        Q_UNUSED(presetName)
         return {};
     }
 };
@@ -66,8 +69,11 @@ void showStandardError(const std::exception &error);
 
 // The save-file dialog; an empty result means the operator cancelled. With
 // askBeforeOverwrite false an existing file is chosen without a question.
+// presetName is the file name the dialog opens with; a name chosen without
+// an extension gets defaultSuffix (when given) added after a ".".
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                        bool askBeforeOverwrite = true);
+                        bool askBeforeOverwrite = true, const QString &presetName = {},
+                        const QString &defaultSuffix = {});
 
 // Runs one step of an event handler. An exception stops it and is shown as the
 // standard error message; it never reaches Qt's event loop. Returns false when

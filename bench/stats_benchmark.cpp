@@ -1,0 +1,252 @@
+// Times the two statistics screens' "统计" through their real modules (query,
+// grid fill and TotalsRow, as the operator's press runs them) and reads the
+// same rows through Qt SQL directly, on each engine, printing the ratio:
+//   - purchase statistics over 100,000 tickets spread over a year, for one
+//     month and for the whole year;
+//   - the money reconciliation over 20,000 payments and 2,000 transfers,
+//     for the whole year.
+//
+//   granary_bench_stats [sqlite|pgsql|all] [rounds]
+//
+// PostgreSQL uses the server of GRANARY_TEST_PG_HOST/PORT/USER/PASSWORD.
+
+#include "BenchDatabases.h"
+#include "PurchaseListSql.h"
+#include "ReconciliationSql.h"
+#include "TestDialogs.h"
+#include "TestHostPage.h"
+#include "TestProgramFolder.h"
+
+#include "granary/db/Query.h"
+#include "granary/modkit/FillGrid.h"
+#include "granary/modkit/ScreenParts.h"
+#include "granary/modkit/Subsoft.h"
+#include "granary/platform/Error.h"
+#include "granary/schema/Schema.h"
+#include "granary/ui/StringGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using granary::db::Connection;
+
+namespace {
+
+constexpr int kTickets = 100000;
+constexpr int kPayments = 20000;
+constexpr int kTransfers = 2000;
+const QDate kYearStart(2025, 1, 1);
+
+// The screens' own statements: the purchase list of all varieties and the
+// reconciliation.
+const QString kPurchaseList = granary::purchase::kListSql + granary::purchase::kOrder;
+using granary::money::kRangeMarks;
+using granary::money::kReconciliationSql;
+
+qsizetype g_sink = 0;
+
+void exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw granary::DbError(query.lastError().text());
+}
+
+void fill(Connection &connection)
+{
+    QSqlDatabase db = connection.database();
+    db.transaction();
+    QSqlQuery insert(db);
+    insert.prepare(u"insert into b_slinfo(收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,"
+                   u"出米率,单价,日期,状态,毛重,皮重,净重,应付金额,实付金额) "
+                   u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s);
+    const QStringList varieties{u"小麦"_s, u"玉米"_s, u"稻谷"_s};
+    for (int i = 0; i < kTickets; ++i) {
+        const QDate day = kYearStart.addDays(i % 365);
+        const double gross = 30000.5 + i % 977;
+        const double tare = 15000.5 + i % 313;
+        const QVariantList values{
+            u"%1-%2"_s.arg(day.toString(u"MMdd"_s)).arg(i % 1000, 3, 10, QChar(u'0')), u"张三%1"_s.arg(i % 500),
+            u"13900001111"_s, u"510102198001010011"_s, u"农用车"_s, u"川A%1"_s.arg(10000 + i % 5000),
+            varieties[i % 3], u"一等"_s, u"13.5"_s, u"1"_s, u"0"_s, u"70"_s, u"1.25"_s, day.toString(u"yyyy-MM-dd"_s),
+            u"付款"_s, gross, tare, gross - tare, (gross - tare) * 2.5, qRound((gross - tare) * 2.5)};
+        for (const QVariant &v : values)
+            insert.addBindValue(v);
+        exec(insert);
+    }
+    QSqlQuery payment(db);
+    payment.prepare(u"insert into b_fkinfo(付款金额,付款人,付款日期,销账,备注,FKID) values (?,?,?,'未销账','',?)"_s);
+    for (int i = 0; i < kPayments; ++i) {
+        payment.addBindValue(u"%1.%2"_s.arg(30000 + i % 7000).arg(i % 100, 2, 10, QChar(u'0')));
+        payment.addBindValue(u"出纳%1"_s.arg(i % 40));
+        payment.addBindValue(kYearStart.addDays(i % 365).toString(u"yyyy-MM-dd"_s));
+        payment.addBindValue(i + 1);
+        exec(payment);
+    }
+    QSqlQuery transfer(db);
+    transfer.prepare(u"insert into d_fkinfo(发款人,收款人,金额,日期,标识) values ('admin',?,?,?,?)"_s);
+    for (int i = 0; i < kTransfers; ++i) {
+        transfer.addBindValue(u"出纳%1"_s.arg(i % 45));
+        transfer.addBindValue(u"%1.5"_s.arg(100000 + i));
+        transfer.addBindValue(QString(kYearStart.addDays(i % 365).toString(u"yyyy-MM-dd"_s) + u" 09:30:00"_s));
+        transfer.addBindValue(i % 4 == 3 ? u"缴款"_s : u"发款"_s);
+        exec(transfer);
+    }
+    db.commit();
+}
+
+double timeIt(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void readDirectly(Connection &connection, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (const QVariant &value : params)
+        query.addBindValue(value);
+    exec(query);
+    const int fields = query.record().count();
+    while (query.next()) {
+        for (int i = 0; i < fields; ++i)
+            g_sink += query.value(i).toString().size();
+    }
+}
+
+struct Case {
+    const char *what;
+    QString group;
+    QString module;
+    QString form;
+    QString firstEdit;
+    QString lastEdit;
+    QString button;
+    QString grid;
+    QDate first;
+    QDate last;
+    QString directSql;
+    QVariantList directParams;
+};
+
+void runCase(const QString &engine, Connection &connection, const Case &c, int rounds)
+{
+    granary::test::TestHostPage host(connection);
+    QWidget *form = host.form(host.openModule(c.group, c.module), c.form);
+    if (!form)
+        throw granary::Error(u"no form "_s + c.form);
+    form->findChild<QDateEdit *>(c.firstEdit)->setDate(c.first);
+    form->findChild<QDateEdit *>(c.lastEdit)->setDate(c.last);
+    // Every variety: the statistics' own choice "<所有品种>".
+    if (auto *varieties = form->findChild<QComboBox *>(u"cb_pz"_s))
+        varieties->setCurrentIndex(0);
+    auto *button = form->findChild<QPushButton *>(c.button);
+    auto *grid = form->findChild<granary::ui::StringGrid *>(c.grid);
+
+    std::vector<double> screen;
+    std::vector<double> direct;
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        button->click();
+        readDirectly(connection, c.directSql, c.directParams);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            screen.push_back(timeIt([&] { button->click(); }));
+            direct.push_back(timeIt([&] { readDirectly(connection, c.directSql, c.directParams); }));
+        } else {
+            direct.push_back(timeIt([&] { readDirectly(connection, c.directSql, c.directParams); }));
+            screen.push_back(timeIt([&] { button->click(); }));
+        }
+    }
+    // Where the screen's time goes: the same statement, fill and TotalsRow
+    // on a grid of the same columns, step by step.
+    std::vector<double> query, fillGrid, totals;
+    granary::db::Query q(&connection);
+    granary::ui::StringGrid copy;
+    copy.setColCount(grid->colCount());
+    const bool purchase = c.module == u"buystats"_s;
+    for (int round = 0; round < rounds; ++round) {
+        query.push_back(timeIt([&] { granary::RunSql(q, c.directSql, c.directParams, true); }));
+        fillGrid.push_back(timeIt([&] { granary::FillGrid(q, &copy, false); }));
+        totals.push_back(timeIt([&] { granary::AppendTotalsRow(&copy, purchase ? 10 : 3, purchase ? 14 : 7); }));
+    }
+    const double s = granary::bench::median(screen);
+    const double d = granary::bench::median(direct);
+    std::printf("%-10s %-28s rows %6d  screen %8.2f ms  direct %8.2f ms  ratio %.2f\n", qPrintable(engine), c.what,
+                grid->rowCount() - 2, s, d, s / d);
+    std::printf("%-10s %-28s   of which query %8.2f ms, grid fill %8.2f ms, totals %7.2f ms\n", "", "",
+                granary::bench::median(query), granary::bench::median(fillGrid), granary::bench::median(totals));
+    std::fflush(stdout);
+}
+
+void run(const QString &engine, Connection &connection, int rounds)
+{
+    granary::schema::createTables(connection);
+    granary::schema::insertSeeds(connection, {});
+    fill(connection);
+    const QDate month(2025, 6, 1);
+    const QDate monthEnd(2025, 6, 30);
+    const QDate yearEnd(2025, 12, 31);
+    auto day = [](const QDate &d) { return d.toString(u"yyyy-MM-dd"_s); };
+    QVariantList range;
+    for (int i = 0; i < kRangeMarks; ++i)
+        range << QString(day(kYearStart) + u" 00:00:00"_s) << QString(day(yearEnd) + u" 23:59:59"_s);
+
+    const Case cases[] = {
+        {"buystats, one month", u"korb"_s, u"buystats"_s, u"fm_buystats"_s, u"dt1"_s, u"dt2"_s, u"bt_tj"_s, u"g"_s,
+         month, monthEnd, kPurchaseList, {day(month), day(monthEnd)}},
+        {"buystats, the year", u"korb"_s, u"buystats"_s, u"fm_buystats"_s, u"dt1"_s, u"dt2"_s, u"bt_tj"_s, u"g"_s,
+         kYearStart, yearEnd, kPurchaseList, {day(kYearStart), day(yearEnd)}},
+        {"buymoneystats, the year", u"qlgl"_s, u"buymoneystats"_s, u"fm_buymoneystats"_s, u"dt_rq1"_s, u"dt_rq2"_s,
+         u"bt_cx"_s, u"g0"_s, kYearStart, yearEnd, kReconciliationSql, range},
+    };
+    for (const Case &c : cases)
+        runCase(engine, connection, c, rounds);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("GRANARY_PROGRAM_BUILD_DIR"))
+        qputenv("GRANARY_PROGRAM_BUILD_DIR", GRANARY_PROGRAM_DIR_DEFAULT);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString which = args.value(1, u"all"_s);
+    const int rounds = std::max(1, args.value(2, u"7"_s).toInt());
+    granary::test::TestProgramFolder programFolder;
+    granary::test::RecordingResponder dialogs;
+    try {
+        if (which == "sqlite"_L1 || which == "all"_L1)
+            granary::bench::withSqliteDatabase([&](Connection &c) { run(u"SQLite"_s, c, rounds); });
+        if (which == "pgsql"_L1 || which == "all"_L1)
+            granary::bench::withPostgresDatabase([&](Connection &c) { run(u"PostgreSQL"_s, c, rounds); });
+    } catch (const granary::Error &e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        return 1;
+    }
+    if (!dialogs.errors().isEmpty()) {
+        std::fprintf(stderr, "the screens showed errors: %s\n", qPrintable(dialogs.errors().join(u"; "_s)));
+        return 1;
+    }
+    std::printf("(checksum %lld)\n", static_cast<long long>(g_sink));
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "Log.h"
+
+namespace granary::host {
+Q_LOGGING_CATEGORY(lcHost, "host", QtInfoMsg)
+}

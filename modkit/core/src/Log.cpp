@@ -1,0 +1,6 @@
+#include "granary/modkit/Log.h"
+
+namespace granary {
+Q_LOGGING_CATEGORY(lcKit, "kit", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcModules, "modules", QtInfoMsg)
+}

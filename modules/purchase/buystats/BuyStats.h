@@ -1,0 +1,41 @@
+#pragma once
+
+#include "granary/modkit/ModuleForm.h"
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QPushButton;
+
+namespace granary::ui {
+class StringGrid;
+}
+
+namespace granary::purchase {
+
+// The purchase tickets issued between two days, of one grain variety or of
+// all, in every status, with the totals of their weights and amounts; printed
+// as the purchase list.
+class Tfm_buystats : public ModuleForm {
+    Q_OBJECT
+public:
+    Tfm_buystats();
+
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
+    void bt_tjClick();
+    void bt_dyClick();
+    void bt_gbClick();
+    void p_aResize();
+
+    ui::StringGrid *g;
+    QFrame *p_a;
+    QDateEdit *dt1;
+    QDateEdit *dt2;
+    QComboBox *cb_pz;
+    QPushButton *bt_tj;
+    QPushButton *bt_dy;
+    QPushButton *bt_gb;
+};
+
+} // namespace granary::purchase
