@@ -12,6 +12,7 @@
 
 #include "granary/db/Connection.h"
 #include "granary/db/Dialect.h"
+#include "granary/db/KeysetPages.h"
 #include "granary/db/Query.h"
 #include "granary/modkit/DayPictures.h"
 #include "granary/modkit/FillGrid.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -179,6 +181,44 @@ void runHistory(Connection &connection, int tickets, int rounds, Results &result
         }
         results[list.name][tickets] = median(times);
         std::printf("  %-24s %8d rows %10.2f ms %8.0f MB\n", list.name, rows, median(times), memory);
+        std::fflush(stdout);
+    }
+
+    // The snapshot viewer's empty search as the screen now runs it: the
+    // first page into the grid (the rest would come as the operator
+    // scrolls), then the count of matches, which the screen shows after.
+    {
+        std::vector<double> firstPages;
+        std::vector<double> counts;
+        double memory = 0;
+        int rows = 0;
+        for (int round = -1; round < rounds; ++round) {
+            grid.setRowCount(2);
+            const double before = residentMb();
+            QElapsedTimer timer;
+            timer.start();
+            auto pages = std::make_shared<granary::db::KeysetPages>(
+                &connection, u"序号,收购单号,姓名,日期,ID"_s, u"b_slinfo"_s,
+                granary::db::dialect::likeCondition(connection.engine(), u"车牌号"_s), QVariantList{u"%%"_s}, u"ID"_s,
+                200);
+            granary::FillGridByPages(pages, &grid);
+            const double paged = msSince(timer);
+            rows = grid.rowCount() - 1;
+            memory = std::max(memory, residentMb() - before);
+            timer.restart();
+            const qlonglong matches = pages->count();
+            if (round >= 0) {
+                firstPages.push_back(paged);
+                counts.push_back(msSince(timer));
+            }
+            if (matches < rows)
+                std::printf("  count %lld below the rows shown\n", matches);
+        }
+        results["snapshot empty, first page"][tickets] = median(firstPages);
+        results["snapshot empty, count"][tickets] = median(counts);
+        std::printf("  %-24s %8d rows %10.2f ms %8.0f MB\n", "snapshot empty, page 1", rows, median(firstPages),
+                    memory);
+        std::printf("  %-24s %10.2f ms\n", "snapshot empty, count", median(counts));
         std::fflush(stdout);
     }
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 using namespace granary;
@@ -322,9 +323,13 @@ private Q_SLOTS:
         QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
 
         QStringList labels;
-        for (const QLabel *label : inputs->findChildren<QLabel *>())
-            labels.append(label->text());
+        for (const QLabel *label : inputs->findChildren<QLabel *>()) {
+            if (label->objectName() != u"lb_count"_s)
+                labels.append(label->text());
+        }
         QCOMPARE(labels, (QStringList{u"查询项目："_s, u"查询内容："_s}));
+        // The count of matches shows after the first search.
+        QCOMPARE(component<QLabel>(form, u"lb_count"_s)->text(), QString());
         QVERIFY(fieldBox(form)->isEditable());
         const struct {
             QString name, caption;
@@ -374,6 +379,8 @@ private Q_SLOTS:
         QVERIFY(f->dialogs.messages().isEmpty());
         QCOMPARE(column(form, 3), names);
         QCOMPARE(grid(form)->colCount(), 6);
+        const qsizetype found = names.first().isEmpty() ? 0 : names.size();
+        QTRY_COMPARE(component<QLabel>(form, u"lb_count"_s)->text(), u"共 %1 条"_s.arg(found));
         if (!names.first().isEmpty()) {
             QStringList numbers;
             for (int n = 1; n <= names.size(); ++n)
@@ -383,6 +390,73 @@ private Q_SLOTS:
         // The next search needs the field chosen again.
         QCOMPARE(fieldBox(form)->currentText(), QString());
         QCOMPARE(textEdit(form)->text(), QString());
+    }
+
+    // More tickets than one page: the first page and the count show at
+    // once, the rest comes as the operator scrolls to the end, and a ticket
+    // of a later page shows its pictures.
+    void longHistoryComesPageByPage_data()
+    {
+        QTest::addColumn<int>("extra"); // tickets added to the four
+        QTest::newRow("three pages") << 450;
+        QTest::newRow("exactly one page") << 197;
+    }
+
+    void longHistoryComesPageByPage()
+    {
+        QFETCH(int, extra);
+        constexpr int page = 200;
+        QStringList rows;
+        QVariantList values;
+        for (int n = 1; n <= extra; ++n) {
+            rows.append(u"(?,?,'2026-03-06','发号')"_s);
+            values << u"0306-%1"_s.arg(100 + n) << u"卖粮人%1"_s.arg(n);
+        }
+        f->execute(u"insert into b_slinfo (收购单号,姓名,日期,状态) values "_s + rows.join(u','), values);
+        const QStringList ids = [&] {
+            QStringList all;
+            for (const QStringList &row : f->select(u"select ID from b_slinfo where 收购单号 is not null order by ID"_s))
+                all.append(row.at(0));
+            return all;
+        }();
+        QCOMPARE(ids.size(), 3 + extra);
+        createDayTable(u"20260306"_s);
+        insertPictureRow(u"20260306"_s, u"收购"_s, ids.last(), allPictures());
+
+        QWidget *form = openAndNoteBlank();
+        QVERIFY(form);
+        ui::StringGrid *g = grid(form);
+        search(form, u"收购单号"_s, QString());
+        QVERIFY(f->dialogs.messages().isEmpty());
+        QTRY_COMPARE(component<QLabel>(form, u"lb_count"_s)->text(), u"共 %1 条"_s.arg(ids.size()));
+        QCOMPARE(g->rowCount() - 1, std::min<qsizetype>(page, ids.size()));
+        QCOMPARE(column(form, 5).first(), ids.first());
+
+        // The operator drags the scroll bar to the bottom until no more come.
+        for (int tries = 0; g->model()->canFetchMore({}) && tries < 100; ++tries) {
+            g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(f->dialogs.messages().isEmpty());
+        QCOMPARE(column(form, 5), ids);
+        QStringList numbers;
+        for (int n = 1; n <= ids.size(); ++n)
+            numbers.append(QString::number(n));
+        QCOMPARE(column(form, 1), numbers);
+        QCOMPARE(g->cell(3, g->rowCount() - 1), u"卖粮人%1"_s.arg(extra));
+
+        g->scrollToBottom();
+        pickRow(form, g->rowCount() - 1);
+        QVERIFY(f->dialogs.messages().isEmpty());
+        QCOMPARE(g->row(), g->rowCount() - 1);
+        for (int n = 1; n <= 4; ++n)
+            verifyShows(form, n, columnColour(u"m"_s + QString::number(n)));
+
+        // A new search starts from its own first page again.
+        search(form, u"姓名"_s, u"卖粮人19"_s);
+        QCOMPARE(column(form, 3).first(), u"卖粮人19"_s);
+        QTRY_COMPARE(component<QLabel>(form, u"lb_count"_s)->text(), u"共 %1 条"_s.arg(column(form, 3).size()));
+        QVERIFY(!g->model()->canFetchMore({}));
     }
 
     void showsTheTicketRow()

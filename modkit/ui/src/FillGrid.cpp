@@ -1,6 +1,7 @@
 #include "granary/modkit/FillGrid.h"
 
 #include "granary/modkit/ScreenParts.h"
+#include "granary/ui/Dialogs.h"
 
 namespace granary {
 
@@ -15,6 +16,18 @@ QString AsStored(const QString &text)
 QString MinusOneBlank(const QString &text)
 {
     return text == QStringLiteral("-1") ? QString() : text;
+}
+
+// The records from the query's current one on, numbered from firstNumber.
+void AppendRecords(db::Query &dataset, ui::GridRows &rows, int firstNumber, QString (*cellText)(const QString &))
+{
+    const int fields = dataset.fieldCount();
+    for (int number = firstNumber; !dataset.eof(); ++number) {
+        rows.append(QString::number(number));
+        for (int field = 1; field < fields; ++field)
+            rows.append(cellText(dataset.text(field)));
+        dataset.next();
+    }
 }
 
 void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QString (*cellText)(const QString &))
@@ -41,17 +54,29 @@ void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QSt
     ui::GridRows rows(fields);
     rows.reserveRows(records);
     dataset.first();
-    for (int row = 1; row <= records; ++row) {
-        rows.append(QString::number(row));
-        for (int field = 1; field < fields; ++field)
-            rows.append(cellText(dataset.text(field)));
-        dataset.next();
-    }
+    AppendRecords(dataset, rows, 1, cellText);
     grid->setRows(std::move(rows), 1);
     FitGridColumns(grid);
 }
 
 } // namespace
+
+void FillGridByPages(std::shared_ptr<db::KeysetPages> pages, ui::StringGrid *grid)
+{
+    db::Query &first = pages->next();
+    FillGridWith(first, grid, false, AsStored);
+    if (first.recordCount() == 0 || pages->atEnd())
+        return;
+    grid->setMoreRows([pages](ui::GridRows &rows) {
+        bool more = false;
+        ui::guarded([&] {
+            db::Query &page = pages->next();
+            AppendRecords(page, rows, rows.rowCount() + 1, AsStored);
+            more = !pages->atEnd();
+        });
+        return more;
+    });
+}
 
 void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)
 {

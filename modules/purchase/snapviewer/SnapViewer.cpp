@@ -25,9 +25,11 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -50,17 +52,17 @@ const QStringList kGrossColumns = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s};
 const QStringList kTareColumns = {u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s};
 const QStringList kPaymentColumns = {u"fk"_s};
 
-// A text searched for anywhere in the column; the database's own pattern
-// characters inside it keep their meaning.
-QString SearchSql(db::Engine engine, const QString &column)
-{
-    return u"select 序号,收购单号,姓名,日期,ID from b_slinfo where "_s + db::dialect::likeCondition(engine, column)
-        + u" order by ID"_s;
-}
+// An empty text finds the whole history, so the list is read as the
+// operator scrolls; a page fills the grid several times over.
+constexpr int kPageSize = 200;
 
-QString ContainsPattern(const QString &text)
+// The tickets whose column contains the text anywhere, in ID order; the
+// database's own pattern characters inside it keep their meaning.
+std::shared_ptr<db::KeysetPages> SearchPages(db::Connection *connection, const QString &column, const QString &text)
 {
-    return u'%' + text + u'%';
+    return std::make_shared<db::KeysetPages>(connection, u"序号,收购单号,姓名,日期,ID"_s, u"b_slinfo"_s,
+                                             db::dialect::likeCondition(connection->engine(), column),
+                                             QVariantList{QString(u'%' + text + u'%')}, u"ID"_s, kPageSize);
 }
 
 // The grid shows a ticket's day as "yyyy-mm-dd", with a time of day when it
@@ -218,6 +220,10 @@ void Tfm_buyweigh::BuildSearchInputs()
     bt_qx = new QPushButton(u"关闭"_s, bsSkinPanel2);
     bt_qx->setObjectName(u"bt_qx"_s);
     bt_qx->setGeometry(188, 136, 88, 30);
+
+    lb_count = new QLabel(bsSkinPanel2);
+    lb_count->setObjectName(u"lb_count"_s);
+    lb_count->setGeometry(86, 170, 190, 20);
 }
 
 void Tfm_buyweigh::FormCreate()
@@ -239,12 +245,24 @@ void Tfm_buyweigh::bt_tjClick()
     if (known < 0)
         throw Error(u"'"_s + field + u"' 不是有效的查询项目"_s);
 
-    RunSql(pQuery, SearchSql(pQuery.connection()->engine(), kSearchFields.at(known)), {ContainsPattern(text)}, true);
-    FillGrid(pQuery, g1, false);
+    const std::shared_ptr<db::KeysetPages> pages = SearchPages(pQuery.connection(), kSearchFields.at(known), text);
+    FillGridByPages(pages, g1);
+    m_search = pages;
+    lb_count->clear();
+    // Counting reads the whole condition, which takes longer than the
+    // first page: the count follows once the page is painted.
+    QTimer::singleShot(0, this, [this, pages] { ui::guarded([&] { ShowCount(pages); }); });
 
     cb_xm->setCurrentIndex(-1);
     cb_xm->clearEditText();
     et_nr->clear();
+}
+
+void Tfm_buyweigh::ShowCount(const std::shared_ptr<db::KeysetPages> &pages)
+{
+    if (pages != m_search)
+        return; // a later search has taken the grid
+    lb_count->setText(u"共 %1 条"_s.arg(pages->count()));
 }
 
 void Tfm_buyweigh::g1Click()

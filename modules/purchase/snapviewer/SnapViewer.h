@@ -4,6 +4,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
+namespace granary::db {
+class KeysetPages;
+}
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -48,6 +54,7 @@ public:
 
     QFrame *bsSkinPanel1;
     QLabel *lb_cxxx; // "查询信息"
+    QLabel *lb_count; // how many tickets the last search found
     ui::StringGrid *g1;
     QFrame *bsSkinPanel2;
     QComboBox *cb_xm;
@@ -62,6 +69,9 @@ private:
     void BuildPictures();
     void BuildSearchPanel();
     void BuildSearchInputs();
+    void ShowCount(const std::shared_ptr<db::KeysetPages> &pages);
+
+    std::shared_ptr<db::KeysetPages> m_search; // the list the grid shows
 };
 
 } // namespace granary::snapviewer

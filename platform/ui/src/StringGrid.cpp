@@ -74,6 +74,7 @@ public:
 
     void setRows(int rows)
     {
+        m_more = {};
         if (rows < m_rows) {
             beginRemoveRows({}, rows, m_rows - 1);
             m_rows = rows;
@@ -112,6 +113,7 @@ public:
     void fill(GridRows rows, int firstCol)
     {
         setRows(rows.rowCount());
+        m_more = {};
         const int endCol = std::min(firstCol + rows.colCount(), m_cols);
         m_filled.emplace(std::move(rows));
         m_filledFirstCol = firstCol;
@@ -119,6 +121,31 @@ public:
         dropWritten([firstCol, endCol](int, int col) { return col >= firstCol && col < endCol; });
         if (m_rows > 0 && m_cols > 0)
             Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    void setMore(std::function<bool(GridRows &)> more)
+    {
+        if (m_filled && m_filled->rowCount() == m_rows)
+            m_more = std::move(more);
+    }
+
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && bool(m_more); }
+
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid() || !m_more)
+            return;
+        // The page goes in behind the rows shown, which the view learns of
+        // only once it is complete.
+        const bool more = m_more(*m_filled);
+        if (!more)
+            m_more = {};
+        const int rows = m_filled->rowCount();
+        if (rows > m_rows) {
+            beginInsertRows({}, m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        }
     }
 
 private:
@@ -142,6 +169,7 @@ private:
     int m_filledFirstCol = 0;
     int m_filledEndCol = 0;
     QHash<quint64, QString> m_written;
+    std::function<bool(GridRows &)> m_more;
 };
 
 StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new Model(this))
@@ -207,6 +235,11 @@ void StringGrid::setColCount(int cols)
 void StringGrid::setRows(GridRows rows, int firstCol)
 {
     m_model->fill(std::move(rows), std::max(firstCol, 0));
+}
+
+void StringGrid::setMoreRows(std::function<bool(GridRows &)> more)
+{
+    m_model->setMore(std::move(more));
 }
 
 QString StringGrid::cell(int col, int row) const

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "granary/db/KeysetPages.h"
 #include "granary/db/Query.h"
 #include "granary/ui/StringGrid.h"
+
+#include <memory>
 
 namespace granary {
 
@@ -21,5 +24,13 @@ void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader);
 // empty text ("-1.5" or " -1" stay as they are); the stored value is not
 // touched. The money transfer screens fill their lists with it.
 void FillGridBlankMinusOne(db::Query &dataset, ui::StringGrid *grid, bool withHeader);
+
+// FillGrid without the header row for a list read a page at a time: the
+// grid shows the first page and reads the next one as the operator scrolls
+// to its end, the running number going on across pages. An error while
+// reading a later page is shown as the standard error message and ends the
+// list there. Throws DbError when the first page cannot be read; the grid is
+// unchanged then.
+void FillGridByPages(std::shared_ptr<db::KeysetPages> pages, ui::StringGrid *grid);
 
 } // namespace granary

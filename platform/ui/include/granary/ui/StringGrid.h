@@ -4,6 +4,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 namespace granary::ui {
 
 // The result grid of the screens, with string-grid cell semantics: row 0 is
@@ -23,6 +25,11 @@ public:
     // in one step; the grid then has that many data rows. Kept compactly, so
     // a list of the whole history fills quickly and small.
     void setRows(GridRows rows, int firstCol);
+    // After setRows: the rows come a page at a time. When the operator
+    // scrolls to the last row, more(rows) appends the next page to the
+    // grid's rows; it returns false once none are left. The next fill or a
+    // change of the row count by the program ends it.
+    void setMoreRows(std::function<bool(GridRows &)> more);
 
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
