@@ -1,5 +1,9 @@
 #include "granary/modkit/ScreenParts.h"
 
+#include <QMap>
+
+#include <vector>
+
 #include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
@@ -174,22 +178,28 @@ void FillListGrid(db::Query &query, ui::StringGrid *grid)
         grid->setRow(1);
 }
 
-void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum)
+void AppendTotalsRow(ui::StringGrid *grid, std::span<const int> sumColumns)
 {
     const int rows = grid->rowCount();
-    QStringList sums;
-    for (int col = firstSum; col <= lastSum; ++col) {
+    QMap<int, QString> sums;
+    for (const int col : sumColumns) {
         QStringList cells;
         for (int row = 1; row < rows; ++row)
             cells.append(grid->cell(col, row));
-        sums.append(SumTexts(cells).toText());
+        sums.insert(col, SumTexts(cells).toText());
     }
     grid->setRowCount(rows + 1);
     grid->setCell(1, rows, QStringLiteral("合计"));
-    for (int col = 2; col < grid->colCount(); ++col) {
-        const bool summed = col >= firstSum && col <= lastSum;
-        grid->setCell(col, rows, summed ? sums[col - firstSum] : QString());
-    }
+    for (int col = 2; col < grid->colCount(); ++col)
+        grid->setCell(col, rows, sums.value(col));
+}
+
+void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum)
+{
+    std::vector<int> columns;
+    for (int col = firstSum; col <= lastSum; ++col)
+        columns.push_back(col);
+    AppendTotalsRow(grid, columns);
 }
 
 QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString &caption, int left,
@@ -236,12 +246,18 @@ bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &
     return true;
 }
 
-QDateEdit *DayEdit(QWidget *parent, const QString &objectName, int left, int top, int width, int height)
+QDateEdit *DayEdit(QWidget *parent, const QString &objectName)
 {
     auto *edit = new QDateEdit(QDate::currentDate(), parent);
     edit->setObjectName(objectName);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
+    return edit;
+}
+
+QDateEdit *DayEdit(QWidget *parent, const QString &objectName, int left, int top, int width, int height)
+{
+    QDateEdit *edit = DayEdit(parent, objectName);
     edit->setGeometry(left, top, width, height);
     return edit;
 }

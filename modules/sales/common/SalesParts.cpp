@@ -3,6 +3,7 @@
 #include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/StringGrid.h"
 
@@ -135,33 +136,8 @@ void ShowSalesStatistics(db::Query &query, ui::StringGrid *grid, const QString &
            DayRange(firstDay, lastDay), true);
     FillGrid(query, grid, false);
 
-    // Added exactly, from the texts the grid shows.
-    QStringList nets;
-    QStringList totals;
-    for (int row = 1; row < grid->rowCount(); ++row) {
-        nets << grid->cell(kNetColumn, row);
-        totals << grid->cell(kTotalColumn, row);
-    }
-    const QString net = SumTexts(nets).toText();
-    const QString total = SumTexts(totals).toText();
-
-    const int sumRow = grid->rowCount();
-    grid->setRowCount(sumRow + 1);
-    for (int col = 1; col < grid->colCount(); ++col)
-        grid->setCell(col, sumRow, QString());
-    grid->setCell(1, sumRow, u"合计"_s);
-    grid->setCell(kNetColumn, sumRow, net);
-    grid->setCell(kTotalColumn, sumRow, total);
-}
-
-QDateEdit *DayEdit(QWidget *parent, const QString &objectName)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setDisplayFormat(u"yyyy-MM-dd"_s);
-    edit->setCalendarPopup(true);
-    edit->setDate(QDate::currentDate());
-    return edit;
+    const int sumColumns[] = {kNetColumn, kTotalColumn};
+    AppendTotalsRow(grid, sumColumns);
 }
 
 QLabel *GridTitle(QWidget *parent, const QString &objectName, const QString &caption)

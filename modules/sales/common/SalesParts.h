@@ -88,9 +88,6 @@ void BuildSalesEdits(SalesEditFields &fields, QWidget *panel, bool localWeightsE
 void ShowSalesStatistics(db::Query &query, ui::StringGrid *grid, const QString &firstDay,
                          const QString &lastDay);
 
-// A day edit: the date as "yyyy-mm-dd", today at first, with a calendar.
-QDateEdit *DayEdit(QWidget *parent, const QString &objectName);
-
 // A caption above a grid, bold, 33 pixels high.
 QLabel *GridTitle(QWidget *parent, const QString &objectName, const QString &caption);
 

@@ -48,10 +48,12 @@ void FitGridColumns(ui::StringGrid *grid);
 void FillListGrid(db::Query &query, ui::StringGrid *grid);
 
 // Adds the TotalsRow of a statistics grid below its rows: "合计" in column
-// 1, in each column from firstSum to lastSum the exact sum of the cells of
-// rows 1 to the last (empty cells skipped) in the 15-significant-digit form,
-// the empty text in the other columns from 2 on; column 0 is not written.
-// A cell that is not a number throws before the row is added.
+// 1, in each summed column the exact sum of the cells of rows 1 to the last
+// (empty cells skipped) in the 15-significant-digit form, the empty text in
+// the other columns from 2 on; column 0 is not written. A cell that is not a
+// number throws before the row is added.
+void AppendTotalsRow(ui::StringGrid *grid, std::span<const int> sumColumns);
+// The same with the columns firstSum to lastSum summed.
 void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum);
 
 // A caption from its left edge up to the control it names, level with the
@@ -82,6 +84,7 @@ bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &
 
 // A day picker of a statistics screen: the day as "yyyy-mm-dd", a calendar
 // to drop down, today at the start.
+QDateEdit *DayEdit(QWidget *parent, const QString &objectName);
 QDateEdit *DayEdit(QWidget *parent, const QString &objectName, int left, int top, int width, int height);
 
 // A panel with a fixed height, for the bottom of a screen.
