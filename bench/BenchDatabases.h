@@ -32,6 +32,20 @@ inline bool waitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
+// Milliseconds since the timer started, and the time one piece of work takes.
+inline double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+inline double timeIt(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return msSince(timer);
+}
+
 inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -36,6 +36,7 @@
 
 using namespace Qt::StringLiterals;
 using granary::db::Connection;
+using granary::bench::msSince;
 using granary::db::Engine;
 using granary::db::Query;
 using granary::bench::median;
@@ -120,10 +121,6 @@ std::vector<List> lists(Engine engine)
     };
 }
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // The weighing screen's submit: the ticket moves on and the list is read
 // again, then four pictures go into today's table.

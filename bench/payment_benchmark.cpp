@@ -36,6 +36,7 @@
 using namespace Qt::StringLiterals;
 using granary::bench::median;
 using granary::db::Connection;
+using granary::bench::msSince;
 using granary::db::Query;
 
 namespace {
@@ -44,10 +45,6 @@ constexpr int kWaiting = 200;
 const QString kPayableSelect =
     u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,净重,应付金额,日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s;
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 struct PayDesk {
     QWidget window;

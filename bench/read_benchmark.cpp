@@ -28,6 +28,7 @@
 
 using namespace Qt::StringLiterals;
 using granary::db::Connection;
+using granary::bench::timeIt;
 
 using granary::bench::median;
 
@@ -79,13 +80,6 @@ void fill(Connection &connection, int count)
 // What each read adds up, so that no text goes unused.
 qsizetype g_sink = 0;
 
-double timeIt(const std::function<void()> &read)
-{
-    QElapsedTimer timer;
-    timer.start();
-    read();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 void readThroughLayer(Connection &connection)
 {

@@ -31,6 +31,7 @@
 
 using namespace Qt::StringLiterals;
 using granary::db::Connection;
+using granary::bench::timeIt;
 using granary::bench::median;
 
 namespace {
@@ -81,13 +82,6 @@ void fill(Connection &connection, int count)
 
 qsizetype g_sink = 0;
 
-double timeIt(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 void readDirectly(Connection &connection, const QString &first, const QString &last)
 {

@@ -40,6 +40,7 @@
 
 using namespace Qt::StringLiterals;
 using granary::db::Connection;
+using granary::bench::timeIt;
 
 namespace {
 
@@ -105,13 +106,6 @@ void fill(Connection &connection)
     db.commit();
 }
 
-double timeIt(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 void readDirectly(Connection &connection, const QString &sql, const QVariantList &params)
 {

@@ -36,6 +36,7 @@
 
 using namespace Qt::StringLiterals;
 using granary::db::Connection;
+using granary::bench::msSince;
 using granary::db::Query;
 
 using granary::bench::median;
@@ -53,10 +54,6 @@ QString today()
     return QDate::currentDate().toString(u"yyyy-MM-dd"_s);
 }
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // Four panels as the screen lays them out, all showing the test camera.
 struct Cameras {
