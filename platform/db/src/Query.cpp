@@ -182,6 +182,10 @@ QString numberText(double value)
     // numeric does not. The stored values have at most four decimals; at six
     // decimals every such tail of amounts and weights up to 10^9 is gone, on
     // both engines alike.
+    // Whole numbers (most weights and amounts) need neither the rounding nor
+    // the general format: a grid of a long history shows millions of them.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     value = detail::roundHalfAwayFromZero(value, kNumberTextDecimals);
     if (value == 0.0)
         return u"0"_s; // also for -0
