@@ -6,6 +6,8 @@
 #include "granary/platform/Error.h"
 #include "granary/ui/Dialogs.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QStringList>
@@ -57,6 +59,24 @@ public:
         if (!form)
             throw Error(QStringLiteral("no form %1 in %2").arg(formName, module));
         return form;
+    }
+
+    // Closes a form open() gave and deletes its page the way the host does,
+    // deferred deletes included, so that only what the screen leaves behind
+    // stays.
+    void close(QWidget *form)
+    {
+        QWidget *page = form->parentWidget();
+        while (page && page->parentWidget() && m_window.indexOf(page) < 0)
+            page = page->parentWidget();
+        form->close();
+        if (page && m_window.indexOf(page) >= 0) {
+            m_window.removeTab(m_window.indexOf(page));
+            page->deleteLater();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
 private:

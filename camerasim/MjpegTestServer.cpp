@@ -26,12 +26,26 @@ QImage colourBars()
 
 MjpegTestServer::MjpegTestServer(const QByteArray &user, const QByteArray &password)
     : m_expectedAuthorisation("Basic " + QByteArray(user + ':' + password).toBase64()),
-      m_frame(granary::camera::encodeJpeg(colourBars(), 80))
+      m_frame(granary::camera::encodeJpeg(colourBars(), 80)), m_goodFrame(m_frame)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &MjpegTestServer::accept);
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_frameTimer, &QTimer::timeout, this, &MjpegTestServer::sendFrame);
     m_frameTimer.start(100);
+}
+
+void MjpegTestServer::setDamaged(bool damaged)
+{
+    m_frame = m_goodFrame;
+    if (!damaged)
+        return;
+    // Past the start of scan the decoder meets bytes that fit no Huffman
+    // table, and the cut tail leaves it waiting for data that never comes.
+    const qsizetype scan = m_frame.indexOf("\xFF\xDA");
+    const qsizetype from = scan < 0 ? m_frame.size() / 4 : scan + 16;
+    for (qsizetype i = from; i < m_frame.size(); ++i)
+        m_frame[i] = char((i * 131) & 0xFE);
+    m_frame.truncate(from + (m_frame.size() - from) / 2);
 }
 
 void MjpegTestServer::accept()

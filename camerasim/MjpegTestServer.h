@@ -21,6 +21,9 @@ public:
     int port() const { return m_server.serverPort(); }
     QList<QByteArray> requestLines() const { return m_requestLines; }
     int authorisedRequests() const { return m_authorised; }
+    // Frames from now on keep their JPEG headers but carry scrambled picture
+    // data and no end marker, as a camera with a failing encoder sends them.
+    void setDamaged(bool damaged);
 
 private:
     void accept();
@@ -31,6 +34,7 @@ private:
     QTimer m_frameTimer;
     QByteArray m_expectedAuthorisation;
     QByteArray m_frame;
+    QByteArray m_goodFrame;
     QList<QByteArray> m_requestLines;
     QList<QPointer<QTcpSocket>> m_streams;
     int m_authorised = 0;

@@ -160,6 +160,10 @@ struct PipelineCallbacks {
         }
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
             LiveFeed::postEnd(**static_cast<LinkRef *>(data));
+        // A sync handler that drops a message owns it: left alone, each
+        // message keeps its source element, and so the whole pipeline with
+        // its buffers, alive after the pipeline is released.
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 };
