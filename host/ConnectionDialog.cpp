@@ -39,16 +39,22 @@ Tfrm_xtsz::Tfrm_xtsz(Tfm_main &main)
     setWindowTitle(QStringLiteral("服务器连接设置"));
     dialogframe::makeBorderless(this, QStringLiteral("服务器连接设置"));
 
-    lb_ip = dialogframe::addFieldLabel(this, QStringLiteral("IP地址："), 96);
+    // A sentence on what is missing needs two lines below the caption band:
+    // the rows then move down a little, within the same frame.
+    const bool explains = !main.StartupProblem.isEmpty();
+    const int rows[] = {explains ? 106 : 96, explains ? 140 : 132, explains ? 174 : 168};
+    const int buttonsTop = explains ? 216 : 212;
+
+    lb_ip = dialogframe::addFieldLabel(this, QStringLiteral("IP地址："), rows[0]);
     et_ip = new QLineEdit(this);
-    dialogframe::placeField(et_ip, QStringLiteral("et_ip"), 96);
-    QLabel *lb_sa = dialogframe::addFieldLabel(this, QStringLiteral("数据库用户："), 132);
+    dialogframe::placeField(et_ip, QStringLiteral("et_ip"), rows[0]);
+    QLabel *lb_sa = dialogframe::addFieldLabel(this, QStringLiteral("数据库用户："), rows[1]);
     et_sa = new QLineEdit(this);
-    dialogframe::placeField(et_sa, QStringLiteral("et_sa"), 132);
-    QLabel *lb_pw = dialogframe::addFieldLabel(this, QStringLiteral("数据库密码："), 168);
+    dialogframe::placeField(et_sa, QStringLiteral("et_sa"), rows[1]);
+    QLabel *lb_pw = dialogframe::addFieldLabel(this, QStringLiteral("数据库密码："), rows[2]);
     et_pw = new QLineEdit(this);
     et_pw->setEchoMode(QLineEdit::Password);
-    dialogframe::placeField(et_pw, QStringLiteral("et_pw"), 168);
+    dialogframe::placeField(et_pw, QStringLiteral("et_pw"), rows[2]);
 
     // The embedded database is a file in a folder: no server, user or password.
     if (storedEngineOrDefault() == db::Engine::SQLite) {
@@ -65,13 +71,13 @@ Tfrm_xtsz::Tfrm_xtsz(Tfm_main &main)
     QFont small = lb_why->font();
     small.setPixelSize(10);
     lb_why->setFont(small);
-    lb_why->setGeometry(16, 70, dialogframe::kWidth - 32, 26);
+    lb_why->setGeometry(16, 76, dialogframe::kWidth - 32, 28);
     lb_why->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lb_why->setVisible(!main.StartupProblem.isEmpty());
+    lb_why->setVisible(explains);
 
-    bt_dl = dialogframe::addButton(this, QStringLiteral("bt_dl"), QStringLiteral("设置"), 210, 212);
+    bt_dl = dialogframe::addButton(this, QStringLiteral("bt_dl"), QStringLiteral("设置"), 210, buttonsTop);
     bt_dl->setDefault(true);
-    bt_qx = dialogframe::addButton(this, QStringLiteral("bt_qx"), QStringLiteral("取消"), 318, 212);
+    bt_qx = dialogframe::addButton(this, QStringLiteral("bt_qx"), QStringLiteral("取消"), 318, buttonsTop);
     connectGuarded(bt_dl, &QPushButton::clicked, this, &Tfrm_xtsz::bt_dlClick);
     connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfrm_xtsz::bt_qxClick);
 
