@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -44,6 +46,19 @@ inline double timeIt(const std::function<void()> &work)
     timer.start();
     work();
     return msSince(timer);
+}
+
+// Reads every row of an executed query as text, as a screen would; returns
+// the characters read, so that the reading cannot be optimised away.
+inline qsizetype drainRows(QSqlQuery &query)
+{
+    qsizetype characters = 0;
+    const int fields = query.record().count();
+    while (query.next()) {
+        for (int i = 0; i < fields; ++i)
+            characters += query.value(i).toString().size();
+    }
+    return characters;
 }
 
 inline double median(std::vector<double> values)

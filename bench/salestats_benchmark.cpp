@@ -93,11 +93,7 @@ void readDirectly(Connection &connection, const QString &first, const QString &l
         query.addBindValue(bound);
     if (!query.exec())
         throw granary::DbError(query.lastError().text());
-    const int fields = query.record().count();
-    while (query.next()) {
-        for (int i = 0; i < fields; ++i)
-            g_sink += query.value(i).toString().size();
-    }
+    g_sink += granary::bench::drainRows(query);
 }
 
 void run(const QString &name, Connection &connection, int count, int rounds)

@@ -115,11 +115,7 @@ void readDirectly(Connection &connection, const QString &sql, const QVariantList
     for (const QVariant &value : params)
         query.addBindValue(value);
     exec(query);
-    const int fields = query.record().count();
-    while (query.next()) {
-        for (int i = 0; i < fields; ++i)
-            g_sink += query.value(i).toString().size();
-    }
+    g_sink += granary::bench::drainRows(query);
 }
 
 struct Case {

@@ -154,19 +154,6 @@ void runPostgres(Cameras &cameras, int rounds)
     granary::bench::withPostgresDatabase([&](Connection &connection) { run(u"PostgreSQL"_s, connection, cameras, rounds); });
 }
 
-// Lets the event loop run until done() holds or timeoutMs have passed.
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -183,7 +170,7 @@ int main(int argc, char **argv)
         if (server.port() == 0)
             throw granary::Error(u"the RTSP test camera did not start"_s);
         Cameras cameras(server);
-        if (!waitFor([&] { return cameras.live(); }, 10000))
+        if (!granary::bench::waitFor([&] { return cameras.live(); }, 10000))
             throw granary::Error(u"the panels show no video"_s);
         if (which == "sqlite"_L1 || which == "all"_L1)
             runSqlite(cameras, rounds);
