@@ -52,6 +52,9 @@ private Q_SLOTS:
         QTest::newRow("formula") << u"=SUM(A1:A9)"_s << u"'=SUM(A1:A9)"_s;
         QTest::newRow("plus formula") << u"+A1"_s << u"'+A1"_s;
         QTest::newRow("at") << u"@cmd"_s << u"'@cmd"_s;
+        QTest::newRow("tab formula") << u"\t=1+2"_s << u"'\t=1+2"_s;
+        QTest::newRow("tab text") << u"\tcmd"_s << u"'\tcmd"_s;
+        QTest::newRow("carriage return formula") << u"\r=A1"_s << u"\"'\r=A1\""_s;
         QTest::newRow("dash text") << u"-张"_s << u"'-张"_s;
         QTest::newRow("negative number") << u"-35.4"_s << u"-35.4"_s;
         QTest::newRow("signed number") << u"+12"_s << u"+12"_s;

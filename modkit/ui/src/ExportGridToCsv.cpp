@@ -16,7 +16,8 @@ namespace {
 
 QString CsvField(QString text)
 {
-    static constexpr QStringView formulaStarts = u"=+-@";
+    // The first characters by which a spreadsheet may take a cell for a formula.
+    static constexpr QStringView formulaStarts = u"=+-@\t\r";
     if (!text.isEmpty() && formulaStarts.contains(text.front()) && !IsNumberText(text))
         text.prepend(u'\'');
     if (text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n'))

@@ -11,8 +11,8 @@ namespace granary {
 // each followed by ",", then CR LF. A cell holding a comma, a double quote,
 // a CR or an LF is quoted with its inner quotes doubled, so that it stays
 // one field on one line in a spreadsheet; a cell that starts with "=", "+",
-// "-" or "@" and is not a number gets a leading apostrophe, so that a
-// spreadsheet shows it instead of running it as a formula.
+// "-", "@", a tab or a CR and is not a number gets a leading apostrophe, so
+// that a spreadsheet shows it instead of running it as a formula.
 QString CsvLine(const ui::StringGrid *grid, int row);
 
 // Every row of the grid, the header row 0 included, as the file's bytes: GBK
