@@ -35,6 +35,8 @@ namespace {
 const QString kNothingSelected = u"请选择你需要付款的记录！"_s;
 const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，请重新选择。"_s;
 const QString kAmountNotANumber = u"“实付款”必须是数字，请重新输入！"_s;
+const QString kAmountHasNoWords = u"实付款无法写成金额大写：金额须为整数元，最多21474836元，请重新输入！"_s;
+const QString kWordsOfAnotherAmount = u"金额大写与实付款不一致，请重新输入实付款！"_s;
 const QByteArray kUser = "pay";
 const QByteArray kPassword = "desk-5";
 
@@ -279,8 +281,61 @@ private Q_SLOTS:
 
         f->dialogs.clear();
         retype(form, u"et_sfk"_s, u"21474837"_s);
-        QCOMPARE(labelText(form, u"l_jedx"_s), u"贰佰壹拾肆万柒仟肆佰捌拾叁元整"_s);
+        QCOMPARE(labelText(form, u"l_jedx"_s), QString());
         QCOMPARE(f->dialogs.errors(), QStringList{u"'21474837' 不是有效的整数值"_s});
+    }
+
+    // Nothing is paid or printed whose words name another amount than the
+    // one on the voucher: an amount the words cannot reach (beyond them, or
+    // with fen) clears them, and an emptied amount keeps the words before.
+    void payAndPrintWaitForAmountAndWords_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("refusal"); // empty: paid and printed
+        QTest::newRow("largest typed") << true << u"21474836"_s << u"贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s
+                                       << QString();
+        QTest::newRow("largest negative") << false << u"-21474836"_s << u"负贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s
+                                          << QString();
+        QTest::newRow("one above typed") << true << u"21474837"_s << QString() << kAmountHasNoWords;
+        QTest::newRow("nine digits typed") << true << u"214748367"_s << QString() << kAmountHasNoWords;
+        QTest::newRow("negative one above") << false << u"-21474837"_s << QString() << kAmountHasNoWords;
+        QTest::newRow("with fen") << false << u"1234.5"_s << QString() << kAmountHasNoWords;
+        QTest::newRow("emptied") << true << QString() << u"壹仟贰佰叁拾伍元整"_s << kWordsOfAnotherAmount;
+    }
+    void payAndPrintWaitForAmountAndWords()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, amount);
+        QFETCH(QString, words);
+        QFETCH(QString, refusal);
+        const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        if (typed)
+            retype(form, u"et_sfk"_s, amount);
+        else
+            edit(form, u"et_sfk"_s)->setText(amount);
+        QCOMPARE(labelText(form, u"l_jedx"_s), words);
+
+        cupsSetServer("/nonexistent/granary-no-print-system.sock");
+        f->dialogs.clear();
+        ScreenFixture::click(form, u"bt_dy"_s);
+        cupsSetServer(nullptr);
+        QCOMPARE(f->dialogs.texts(), QStringList{refusal.isEmpty() ? u"没有可用的打印机"_s : refusal});
+
+        pay(form);
+        if (refusal.isEmpty()) {
+            QCOMPARE(f->dialogs.texts(), QStringList{u"实付金额为"_s + amount + u"元，确定现在付款结账？"_s});
+            QCOMPARE(ticket(id), (QStringList{status::kPaid, amount}));
+            return;
+        }
+        // An empty amount is refused as no number before its words are looked at.
+        QCOMPARE(f->dialogs.texts(), QStringList{amount.isEmpty() ? kAmountNotANumber : refusal});
+        QCOMPARE(ticket(id), (QStringList{status::kTare, u"0"_s}));
+        QVERIFY(records().isEmpty());
+        QCOMPARE(picked(form), id);
     }
 
     void payingNeedsATicketAndAYes()

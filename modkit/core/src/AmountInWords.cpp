@@ -3,8 +3,6 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 namespace granary {
@@ -37,7 +35,7 @@ QString AmountInWords(const QString &amountText)
     if (!allDigits)
         throw Error(ConversionErrorText(amountText));
     const qint64 magnitude = digits.toLongLong();
-    if (magnitude * 100 > std::numeric_limits<qint32>::max())
+    if (magnitude > kLargestAmountInWords)
         throw Error(ConversionErrorText(amountText));
 
     const QString sign = negative && magnitude != 0 ? u"负"_s : QString();

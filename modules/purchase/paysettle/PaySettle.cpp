@@ -56,6 +56,9 @@ const QString kPayableSelect =
 
 const QString kSettleByDroppingFraction = u"去尾法"_s;
 const QString kAmountCaption = u"实付款"_s;
+const QString kAmountHasNoWords =
+    u"实付款无法写成金额大写：金额须为整数元，最多%1元，请重新输入！"_s.arg(kLargestAmountInWords);
+const QString kWordsOfAnotherAmount = u"金额大写与实付款不一致，请重新输入实付款！"_s;
 
 // Module-level, as a camera SDK keeps its handles.
 camera::CameraHandle payDeskCamera;
@@ -98,14 +101,26 @@ QLabel *VoucherLabel(QWidget *panel, const QString &objectName, QRect place, Qt:
     return label;
 }
 
-// The whole number of yuan nearest to an amount, halves away from zero, on
-// its decimal digits; a text that is no number raises the conversion error.
+// The exact value of an amount text; a text that is no number raises the
+// conversion error.
 Decimal AmountValue(const QString &text)
 {
     const std::optional<Decimal> value = Decimal::fromText(text);
     if (!value)
         throw Error(ConversionErrorText(text));
     return *value;
+}
+
+// The capital numerals of an amount text: a whole number of yuan up to the
+// largest the words reach. An amount with fen has no words of its own (the
+// words would name the rounded amount, not the one paid); it, a text that is
+// no number and an amount beyond the words raise the conversion error.
+QString WordsOfAmount(const QString &text)
+{
+    const Decimal value = AmountValue(text);
+    if (value != value.floor())
+        throw Error(ConversionErrorText(text));
+    return AmountInWords(value.toText());
 }
 
 } // namespace
@@ -304,7 +319,29 @@ void Tfm_paysettle::et_sfkChange()
     const QString typed = et_sfk->text().trimmed();
     if (typed.isEmpty())
         return;
-    l_jedx->setText(AmountInWords(AmountValue(typed).roundHalfAwayFromZero().toText()));
+    // Words of the amount before never stay beside one that has none.
+    l_jedx->clear();
+    l_jedx->setText(WordsOfAmount(typed));
+}
+
+bool Tfm_paysettle::AmountAgreesWithWords()
+{
+    const QString typed = et_sfk->text().trimmed();
+    QString words;
+    if (!typed.isEmpty()) {
+        try {
+            words = WordsOfAmount(typed);
+        } catch (const Error &) {
+            ShowMessageBox(kAmountHasNoWords, ui::kFlagsOk);
+            return false;
+        }
+    }
+    // An emptied amount keeps the words of the one before it.
+    if (words != l_jedx->text()) {
+        ShowMessageBox(kWordsOfAnotherAmount, ui::kFlagsOk);
+        return false;
+    }
+    return true;
 }
 
 void Tfm_paysettle::bt_fkClick()
@@ -321,6 +358,8 @@ void Tfm_paysettle::bt_fkClick()
     }
     // A negative amount stays allowed: a tare above the gross gives one.
     if (!CheckNumberFields({{amount, kAmountCaption}}))
+        return;
+    if (!AmountAgreesWithWords())
         return;
     if (ShowMessageBox(u"实付金额为"_s + amount + u"元，确定现在付款结账？"_s, ui::kFlagsYesNo) != ui::kIdYes)
         return;
@@ -353,6 +392,8 @@ void Tfm_paysettle::bt_sxClick()
 
 void Tfm_paysettle::bt_dyClick()
 {
+    if (!AmountAgreesWithWords())
+        return;
     print::Job job;
     job.title = u"付款凭证"_s;
     job.parent = this;

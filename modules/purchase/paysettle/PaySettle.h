@@ -77,6 +77,10 @@ private:
     void PayableList(bool withHeader);
     QList<QLabel *> VoucherLabels() const;
     void ClearVoucher();
+    // Whether the words on the voucher are those of its amount; when not,
+    // the notice why, so that nothing is paid or printed whose words name
+    // another amount.
+    bool AmountAgreesWithWords();
     void p_aResize();
 };
 
