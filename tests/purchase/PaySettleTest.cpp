@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QStyle>
 
 #include <cups/cups.h>
 
@@ -70,6 +71,16 @@ bool pickTicket(QWidget *form, const QString &id)
         }
     }
     return false;
+}
+
+// Where a label draws its text: the text's advance and line height, aligned
+// in the label as the label aligns it; in the coordinates of its parent.
+QRect textRect(const QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    const QSize size(metrics.horizontalAdvance(label->text()), metrics.height());
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, label->contentsRect())
+        .translated(label->pos());
 }
 
 double luminanceVariance(const QImage &image)
@@ -336,6 +347,88 @@ private Q_SLOTS:
         QCOMPARE(ticket(id), (QStringList{status::kTare, u"0"_s}));
         QVERIFY(records().isEmpty());
         QCOMPARE(picked(form), id);
+    }
+
+    // The amount edit shows the widest amount that paying takes whole: its
+    // text stands in the same place with the cursor at its start or its end.
+    void amountEditShowsTheWidestAmount_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("widest negative") << u"-21474836"_s << true;
+        QTest::newRow("widest") << u"21474836"_s << true;
+        QTest::newRow("far beyond the words") << u"123456789012345678"_s << false;
+    }
+    void amountEditShowsTheWidestAmount()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, whole);
+        QWidget *form = open();
+        QLineEdit *et_sfk = edit(form, u"et_sfk"_s);
+        et_sfk->setText(amount);
+        et_sfk->clearFocus();
+        et_sfk->setCursorPosition(0);
+        const QImage atStart = et_sfk->grab().toImage();
+        et_sfk->setCursorPosition(int(amount.size()));
+        QCOMPARE(et_sfk->grab().toImage() == atStart, whole);
+    }
+
+    // The on-screen voucher in the fonts it is drawn with, filled with the
+    // longest amount in words: every text lies whole in its label, inside the
+    // frame and two pixels clear of every line; the edits clear them too.
+    void voucherTextsStandClearOfTheLines()
+    {
+        const QString id = insertTicket(u"1219-001"_s, status::kTare, u"49980"_s, u"15020"_s, u"1.234"_s);
+        QWidget *form = open();
+        QVERIFY(pickTicket(form, id));
+        edit(form, u"et_sfk"_s)->setText(u"-21474836"_s);
+        retype(form, u"et_bz"_s, u"现金付清"_s);
+        f->saveShot(u"paysettle-voucher"_s);
+        auto *p_f = component<QFrame>(form, u"p_f"_s);
+        QVERIFY(p_f && p_f->isVisible());
+
+        // The lines alone: the panel drawn without its children.
+        QImage lines(p_f->size(), QImage::Format_RGB32);
+        lines.fill(Qt::white);
+        p_f->render(&lines, {}, {}, QWidget::DrawWindowBackground);
+        const auto darkIn = [&](const QRect &area) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (!lines.rect().contains(x, y) || qGray(lines.pixel(x, y)) < 160)
+                        return QPoint(x, y);
+                }
+            }
+            return QPoint(-1, -1);
+        };
+        // The frame: the box round every line, off the panel's own edge.
+        QRect frame;
+        for (int y = 4; y < lines.height() - 4; ++y) {
+            for (int x = 4; x < lines.width() - 4; ++x) {
+                if (qGray(lines.pixel(x, y)) < 160)
+                    frame |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(frame.width() > 600 && frame.height() > 250);
+
+        int texts = 0;
+        for (const QLabel *label : p_f->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            if (label->text().isEmpty())
+                continue;
+            ++texts;
+            const QRect text = textRect(label);
+            const QRect clear = text.adjusted(-2, -2, 2, 2);
+            const QString where = u"%1 at %2,%3 %4×%5"_s.arg(label->text())
+                                      .arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height());
+            QVERIFY2(label->geometry().contains(text), qPrintable(where + u" cut by its label"_s));
+            QVERIFY2(frame.adjusted(1, 1, -1, -1).contains(clear), qPrintable(where + u" touches the frame"_s));
+            const QPoint line = darkIn(clear);
+            QVERIFY2(line.x() < 0, qPrintable(where + u" touches the line at %1,%2"_s.arg(line.x()).arg(line.y())));
+        }
+        QCOMPARE(texts, 1 + 26 + 20); // the title, the captions, the labels filled
+        for (const QString &name : {u"et_sfk"_s, u"et_bz"_s}) {
+            const QRect place = edit(form, name)->geometry().adjusted(-1, -1, 1, 1);
+            QVERIFY2(darkIn(place).x() < 0, qPrintable(name));
+        }
     }
 
     void payingNeedsATicketAndAYes()

@@ -79,23 +79,104 @@ void SetTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-QLabel *VoucherCaption(QWidget *panel, const QString &text, int left, int top)
+// The on-screen voucher, in pixels inside p_f. Every text is placed by the
+// size of its font, so that none touches a line whatever face stands in
+// for the design's.
+constexpr int kFrameLeft = 6, kFrameTop = 6, kFrameRight = 730, kFrameBottom = 324;
+constexpr int kTitleTop = 12;
+constexpr int kHeaderTop = 44;
+constexpr int kOperatorTop = 294;
+constexpr int kButtonsTop = 331;
+// The tops of the table's rows; the last is the bottom of the remark row.
+constexpr int kRowTops[] = {72, 106, 140, 192, 228, 288};
+
+// One cell of the table, between the tops of rows row and row + 1 and the
+// column lines left and right: a caption (a weight or price with its unit
+// on a second line), or the control of that name.
+struct VoucherCell {
+    int row;
+    int left;
+    int right;
+    bool white;
+    QStringView caption;
+    QStringView unit = {};
+    QStringView control = {};
+};
+
+constexpr bool kWhite = true, kPlain = false;
+constexpr VoucherCell kVoucherCells[] = {
+    {0, 14, 70, kWhite, u"电话"},           {0, 70, 176, kWhite, {}, {}, u"l_dh"},
+    {0, 176, 232, kWhite, u"身份证"},       {0, 232, 404, kWhite, {}, {}, u"l_sfz"},
+    {0, 404, 482, kWhite, u"车辆型号"},     {0, 482, 558, kWhite, {}, {}, u"l_vehiclemodels"},
+    {0, 558, 638, kWhite, u"车牌号"},       {0, 638, 723, kWhite, {}, {}, u"l_cph"},
+
+    {1, 14, 70, kPlain, u"品名"},           {1, 70, 176, kPlain, {}, {}, u"l_pm"},
+    {1, 176, 232, kPlain, u"杂质"},         {1, 232, 294, kPlain, {}, {}, u"l_zz"},
+    {1, 294, 346, kPlain, u"水分"},         {1, 346, 404, kPlain, {}, {}, u"l_sf"},
+    {1, 404, 482, kPlain, u"出率(%)"},      {1, 482, 558, kPlain, {}, {}, u"l_cml"},
+    {1, 558, 638, kPlain, u"生霉率(%)"},    {1, 638, 723, kPlain, {}, {}, u"l_sml"},
+
+    {2, 14, 70, kWhite, u"等级"},           {2, 70, 176, kWhite, {}, {}, u"l_dja"},
+    {2, 176, 232, kWhite, u"单价", u"(元/斤)"}, {2, 232, 294, kWhite, {}, {}, u"l_dj"},
+    {2, 294, 346, kWhite, u"毛重", u"(公斤)"},  {2, 346, 404, kWhite, {}, {}, u"l_mz"},
+    {2, 404, 482, kWhite, u"皮重", u"(公斤)"},  {2, 482, 558, kWhite, {}, {}, u"l_pz2"},
+    {2, 558, 638, kWhite, u"净重", u"(公斤)"},  {2, 638, 723, kWhite, {}, {}, u"l_jz"},
+
+    {3, 14, 70, kPlain, u"应付款"},         {3, 70, 176, kPlain, {}, {}, u"l_yfk"},
+    {3, 176, 232, kPlain, u"实付款"},       {3, 232, 330, kPlain, {}, {}, u"et_sfk"},
+    {3, 330, 404, kWhite, u"金额大写"},     {3, 404, 723, kWhite, {}, {}, u"l_jedx"},
+
+    {4, 14, 70, kWhite, u"备注"},           {4, 70, 723, kWhite, {}, {}, u"et_bz"},
+};
+
+// The cell's lines: its edges are the pixels the lines are drawn on.
+QRect CellLines(const VoucherCell &cell)
+{
+    return QRect(QPoint(cell.left, kRowTops[cell.row]), QPoint(cell.right, kRowTops[cell.row + 1]));
+}
+
+QLabel *VoucherCaption(QWidget *panel, const QString &text)
 {
     auto *label = new QLabel(text, panel);
     label->setFont(TahomaFont(15, false));
     SetTextColour(label, Qt::black);
-    label->move(left, top);
     label->adjustSize();
     return label;
 }
 
-QLabel *VoucherLabel(QWidget *panel, const QString &objectName, QRect place, Qt::Alignment alignment)
+// A caption cell's text, centred in it, the unit below the caption.
+void PlaceCaptions(QWidget *panel, const VoucherCell &cell)
+{
+    QList<QLabel *> lines = {VoucherCaption(panel, cell.caption.toString())};
+    if (!cell.unit.isEmpty())
+        lines.append(VoucherCaption(panel, cell.unit.toString()));
+    int height = 0;
+    for (const QLabel *line : lines)
+        height += line->height();
+    const QRect cellRect = CellLines(cell);
+    int top = cellRect.top() + (cellRect.height() - height) / 2;
+    for (QLabel *line : lines) {
+        line->move(cellRect.left() + (cellRect.width() - line->width()) / 2, top);
+        top += line->height();
+    }
+}
+
+// A caption above or below the table and the label that the program fills
+// right behind it, reaching to right.
+void PlaceField(QWidget *panel, const QString &caption, QLabel *value, int left, int top, int right)
+{
+    QLabel *label = VoucherCaption(panel, caption);
+    label->move(left, top);
+    const int valueLeft = label->geometry().right() + 3;
+    value->setGeometry(valueLeft, top, right - valueLeft, label->height());
+}
+
+QLabel *VoucherLabel(QWidget *panel, const QString &objectName, Qt::Alignment alignment)
 {
     auto *label = new QLabel(panel);
     label->setObjectName(objectName);
     label->setFont(TahomaFont(15, false));
     SetTextColour(label, Qt::black);
-    label->setGeometry(place);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
@@ -125,28 +206,21 @@ QString WordsOfAmount(const QString &text)
 
 } // namespace
 
-// Frame shapes of the on-screen voucher: left, top, width, height.
+// The voucher's frame and the lines of its table, the white cells filled.
 void VoucherPanel::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(Qt::black);
-    painter.drawRect(8, 8, 721 - 1, 289 - 1);
-    constexpr int bands[][4] = {
-        {27, 70, 681, 35}, {27, 138, 681, 35}, {27, 205, 681, 58}, {291, 172, 104, 34}, {394, 172, 314, 34},
-    };
-    for (const auto &b : bands) {
-        painter.setBrush(Qt::white);
-        painter.drawRect(b[0], b[1], b[2] - 1, b[3] - 1);
+    for (const VoucherCell &cell : kVoucherCells) {
+        if (cell.white)
+            painter.fillRect(CellLines(cell).adjusted(1, 1, -1, -1), Qt::white);
     }
-    painter.setBrush(Qt::NoBrush);
-    constexpr int cells[][4] = {
-        {73, 70, 103, 35},  {229, 70, 166, 35}, {471, 70, 78, 35},   {624, 70, 84, 35},
-        {27, 104, 47, 159}, {175, 104, 55, 102}, {229, 104, 63, 69}, {336, 104, 59, 69},
-        {471, 104, 78, 69}, {624, 104, 84, 69},
-    };
-    for (const auto &c : cells)
-        painter.drawRect(c[0], c[1], c[2] - 1, c[3] - 1);
+    painter.setPen(Qt::black);
+    painter.drawRect(kFrameLeft, kFrameTop, kFrameRight - kFrameLeft, kFrameBottom - kFrameTop);
+    for (const VoucherCell &cell : kVoucherCells) {
+        const QRect lines = CellLines(cell);
+        painter.drawRect(lines.left(), lines.top(), lines.width() - 1, lines.height() - 1);
+    }
 }
 
 Tfm_paysettle::Tfm_paysettle()
@@ -182,47 +256,32 @@ Tfm_paysettle::Tfm_paysettle()
     l_title = new QLabel(u"粮食收购付款凭证"_s, p_f);
     l_title->setObjectName(u"l_title"_s);
     l_title->setFont(TahomaFont(19, true));
-    l_title->move(285, 16);
     l_title->adjustSize();
+    l_title->move((kFrameLeft + kFrameRight - l_title->width()) / 2, kTitleTop);
 
-    const std::pair<QString, QPoint> captions[] = {
-        {u"凭证编号："_s, {27, 51}}, {u"姓名："_s, {285, 51}},    {u"日期："_s, {536, 51}},
-        {u"电话"_s, {37, 77}},      {u"身份证"_s, {179, 77}},     {u"车辆型号"_s, {402, 77}},
-        {u"车牌号"_s, {560, 77}},   {u"品名"_s, {37, 114}},       {u"杂质"_s, {188, 114}},
-        {u"水分"_s, {297, 114}},    {u"出率(%)"_s, {405, 114}},   {u"生霉率(%)"_s, {550, 114}},
-        {u"单价"_s, {187, 138}},    {u"毛重"_s, {298, 138}},      {u"皮重"_s, {413, 138}},
-        {u"净重"_s, {572, 139}},    {u"等级"_s, {37, 149}},       {u"(元/斤)"_s, {181, 155}},
-        {u"(公斤)"_s, {292, 155}},  {u"(公斤)"_s, {407, 154}},    {u"(公斤)"_s, {568, 155}},
-        {u"应付款"_s, {28, 181}},   {u"实付款"_s, {179, 181}},    {u"金额大写"_s, {313, 181}},
-        {u"备注"_s, {37, 226}},     {u"经办人："_s, {37, 269}},
-    };
-    for (const auto &[text, at] : captions)
-        VoucherCaption(p_f, text, at.x(), at.y());
-
-    l_pz1 = VoucherLabel(p_f, u"l_pz1"_s, {99, 50, 174, 20}, Qt::AlignLeft);
-    l_xm = VoucherLabel(p_f, u"l_xm"_s, {323, 50, 174, 20}, Qt::AlignLeft);
-    l_rq = VoucherLabel(p_f, u"l_rq"_s, {577, 50, 131, 20}, Qt::AlignLeft);
-    l_dh = VoucherLabel(p_f, u"l_dh"_s, {75, 72, 100, 31}, Qt::AlignHCenter);
-    l_sfz = VoucherLabel(p_f, u"l_sfz"_s, {231, 72, 162, 31}, Qt::AlignHCenter);
-    l_vehiclemodels = VoucherLabel(p_f, u"l_vehiclemodels"_s, {473, 72, 75, 31}, Qt::AlignHCenter);
-    l_cph = VoucherLabel(p_f, u"l_cph"_s, {626, 72, 80, 31}, Qt::AlignHCenter);
-    l_pm = VoucherLabel(p_f, u"l_pm"_s, {75, 106, 100, 31}, Qt::AlignHCenter);
-    l_zz = VoucherLabel(p_f, u"l_zz"_s, {231, 106, 59, 31}, Qt::AlignHCenter);
-    l_sf = VoucherLabel(p_f, u"l_sf"_s, {338, 106, 55, 31}, Qt::AlignHCenter);
-    l_cml = VoucherLabel(p_f, u"l_cml"_s, {473, 106, 75, 31}, Qt::AlignHCenter);
-    l_sml = VoucherLabel(p_f, u"l_sml"_s, {626, 106, 80, 31}, Qt::AlignHCenter);
-    l_dja = VoucherLabel(p_f, u"l_dja"_s, {75, 140, 100, 31}, Qt::AlignHCenter);
-    l_dj = VoucherLabel(p_f, u"l_dj"_s, {231, 140, 59, 31}, Qt::AlignHCenter);
-    l_mz = VoucherLabel(p_f, u"l_mz"_s, {338, 140, 55, 31}, Qt::AlignHCenter);
-    l_pz2 = VoucherLabel(p_f, u"l_pz2"_s, {472, 140, 75, 31}, Qt::AlignHCenter);
-    l_jz = VoucherLabel(p_f, u"l_jz"_s, {626, 140, 80, 31}, Qt::AlignHCenter);
-    l_yfk = VoucherLabel(p_f, u"l_yfk"_s, {75, 174, 100, 31}, Qt::AlignHCenter);
-    l_jedx = VoucherLabel(p_f, u"l_jedx"_s, {395, 174, 311, 31}, Qt::AlignHCenter);
-    l_jbr = VoucherLabel(p_f, u"l_jbr"_s, {94, 265, 100, 28}, Qt::AlignLeft);
+    l_pz1 = VoucherLabel(p_f, u"l_pz1"_s, Qt::AlignLeft);
+    l_xm = VoucherLabel(p_f, u"l_xm"_s, Qt::AlignLeft);
+    l_rq = VoucherLabel(p_f, u"l_rq"_s, Qt::AlignLeft);
+    l_dh = VoucherLabel(p_f, u"l_dh"_s, Qt::AlignHCenter);
+    l_sfz = VoucherLabel(p_f, u"l_sfz"_s, Qt::AlignHCenter);
+    l_vehiclemodels = VoucherLabel(p_f, u"l_vehiclemodels"_s, Qt::AlignHCenter);
+    l_cph = VoucherLabel(p_f, u"l_cph"_s, Qt::AlignHCenter);
+    l_pm = VoucherLabel(p_f, u"l_pm"_s, Qt::AlignHCenter);
+    l_zz = VoucherLabel(p_f, u"l_zz"_s, Qt::AlignHCenter);
+    l_sf = VoucherLabel(p_f, u"l_sf"_s, Qt::AlignHCenter);
+    l_cml = VoucherLabel(p_f, u"l_cml"_s, Qt::AlignHCenter);
+    l_sml = VoucherLabel(p_f, u"l_sml"_s, Qt::AlignHCenter);
+    l_dja = VoucherLabel(p_f, u"l_dja"_s, Qt::AlignHCenter);
+    l_dj = VoucherLabel(p_f, u"l_dj"_s, Qt::AlignHCenter);
+    l_mz = VoucherLabel(p_f, u"l_mz"_s, Qt::AlignHCenter);
+    l_pz2 = VoucherLabel(p_f, u"l_pz2"_s, Qt::AlignHCenter);
+    l_jz = VoucherLabel(p_f, u"l_jz"_s, Qt::AlignHCenter);
+    l_yfk = VoucherLabel(p_f, u"l_yfk"_s, Qt::AlignHCenter);
+    l_jedx = VoucherLabel(p_f, u"l_jedx"_s, Qt::AlignHCenter);
+    l_jbr = VoucherLabel(p_f, u"l_jbr"_s, Qt::AlignLeft);
 
     et_sfk = new QLineEdit(p_f);
     et_sfk->setObjectName(u"et_sfk"_s);
-    et_sfk->setGeometry(230, 173, 61, 32);
     et_sfk->setFont(TahomaFont(14, true));
     SetTextColour(et_sfk, Qt::red);
     et_sfk->setProperty("Hint", QString());
@@ -230,20 +289,32 @@ Tfm_paysettle::Tfm_paysettle()
 
     et_bz = new QLineEdit(p_f);
     et_bz->setObjectName(u"et_bz"_s);
-    et_bz->setGeometry(75, 207, 631, 54);
     et_bz->setFrame(false);
     // The panel's font, set on the edit itself so that the skin keeps it.
     et_bz->setFont(TahomaFont(21, true));
     SetTextColour(et_bz, Qt::red);
 
+    PlaceField(p_f, u"凭证编号："_s, l_pz1, 14, kHeaderTop, 284);
+    PlaceField(p_f, u"姓名："_s, l_xm, 294, kHeaderTop, 548);
+    PlaceField(p_f, u"日期："_s, l_rq, 558, kHeaderTop, 723);
+    // The controls fill their cells inside the lines; the amount's cell
+    // holds the widest amount that has words, "-21474836".
+    for (const VoucherCell &cell : kVoucherCells) {
+        if (cell.control.isEmpty())
+            PlaceCaptions(p_f, cell);
+        else
+            p_f->findChild<QWidget *>(cell.control.toString())->setGeometry(CellLines(cell).adjusted(3, 3, -3, -3));
+    }
+    PlaceField(p_f, u"经办人："_s, l_jbr, 14, kOperatorTop, 300);
+
     bt_sx = PanelButton(p_f, u"bt_sx"_s, u"刷新"_s, 74);
     bt_dy = PanelButton(p_f, u"bt_dy"_s, u"打印"_s, 74);
     bt_fk = PanelButton(p_f, u"bt_fk"_s, u"付款"_s, 74);
     bt_gb = PanelButton(p_f, u"bt_gb"_s, u"关闭"_s, 73);
-    bt_sx->move(404, 303);
-    bt_dy->move(484, 303);
-    bt_fk->move(564, 303);
-    bt_gb->move(644, 303);
+    bt_sx->move(404, kButtonsTop);
+    bt_dy->move(484, kButtonsTop);
+    bt_fk->move(564, kButtonsTop);
+    bt_gb->move(644, kButtonsTop);
 
     connectGuarded(g, &ui::StringGrid::cellClicked, this, &Tfm_paysettle::gClick);
     connectGuarded(et_sfk, &QLineEdit::textChanged, this, &Tfm_paysettle::et_sfkChange);
