@@ -184,6 +184,69 @@ private Q_SLOTS:
         }
     }
 
+    // The offsets that docs/operations.md gives for A4 paper on a printer
+    // that cannot print the outer 5 mm: the whole voucher, every line and
+    // every text's box, lies on the printable part of the sheet; outside
+    // that range some of it is lost in the margin.
+    void wholeVoucherWithinPrinterMargins_data()
+    {
+        QTest::addColumn<int>("ix");
+        QTest::addColumn<int>("iy");
+        QTest::addColumn<bool>("printable");
+        QTest::newRow("IX 10, IY 10 (the example)") << 10 << 10 << true;
+        QTest::newRow("IX 6, IY 9 (the top left corner)") << 6 << 9 << true;
+        QTest::newRow("IX 14, IY 9 (the top right corner)") << 14 << 9 << true;
+        QTest::newRow("IX 14, IY 216 (the bottom right corner)") << 14 << 216 << true;
+        QTest::newRow("IX 0, IY 0") << 0 << 0 << false;
+        QTest::newRow("IX 5") << 5 << 10 << false;
+        QTest::newRow("IX 15") << 15 << 10 << false;
+        QTest::newRow("IY 8") << 10 << 8 << false;
+        QTest::newRow("IY 217") << 10 << 217 << false;
+    }
+    void wholeVoucherWithinPrinterMargins()
+    {
+        QFETCH(int, ix);
+        QFETCH(int, iy);
+        QFETCH(bool, printable);
+        granary::test::TestProgramFolder folder;
+        folder.writeSettingsFile(u"[PJPY]\r\nIX=%1\r\nIY=%2\r\n"_s.arg(ix).arg(iy).toLatin1());
+        VoucherTexts texts = filledVoucher();
+        texts.et_sfk = u"-21474836"_s;
+        texts.l_jedx = u"负贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s;
+        QTemporaryDir dir;
+        const QString file = printToPdf(dir, texts);
+
+        const QList<PdfPage> pages = granary::test::pdfWords(file);
+        const auto images = granary::test::pdfImages(file, dir.path());
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(images.size(), 2);
+        const QRectF a4(0, 0, 210, 297);
+        // Half a pixel of the page image more, for the rounding of its pixels.
+        const QRectF printableArea = a4.adjusted(4.95, 4.95, -4.95, -4.95);
+        for (int p = 0; p < 2; ++p) {
+            // Every text's box, and the ink of the page image (lines and
+            // glyphs; ten pixels per millimetre).
+            QRectF voucher;
+            for (const auto &word : pages[p])
+                voucher |= word.box;
+            const QImage &page = images[p];
+            for (int y = 0; y < page.height(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+                for (int x = 0; x < page.width(); ++x) {
+                    if (qGray(line[x]) < 200)
+                        voucher |= QRectF(x / 10.0, y / 10.0, 0.1, 0.1);
+                }
+            }
+            QCOMPARE(page.width(), 2100);
+            qInfo("page %d: voucher from %.1f, %.1f to %.1f, %.1f mm", p + 1, voucher.left(), voucher.top(),
+                  voucher.right(), voucher.bottom());
+            QCOMPARE(printableArea.contains(voucher), printable);
+            if (!qEnvironmentVariableIsEmpty("GRANARY_SHOT_DIR"))
+                page.save(qEnvironmentVariable("GRANARY_SHOT_DIR")
+                          + u"/voucher-a4-%1-%2-%3.png"_s.arg(ix).arg(iy).arg(p + 1));
+        }
+    }
+
     // Nothing picked: frame, captions, copy names and the operator only.
     void emptyVoucherPrintsTheForm()
     {
