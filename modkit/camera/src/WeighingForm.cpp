@@ -150,12 +150,11 @@ void WeighingForm::FormCreate()
 
 void WeighingForm::FormShow()
 {
-    const IniFile settings(SettingsFilePath());
-    const std::array<QString, 4> sections = {u"TDA"_s, u"TDB"_s, u"TDC"_s, u"TDD"_s};
-    const std::array<camera::CameraPanel *, 4> panels = CameraPanels();
-    // A slot whose port cannot be read ends the camera start there.
-    for (size_t i = 0; i < sections.size(); ++i)
-        StartCameraSlot(settings, sections[i], m_slots[i], panels[i]);
+    const std::array<CameraSlot, 4> cameras = {CameraSlot{u"TDA"_s, &m_slots[0], p_a},
+                                             CameraSlot{u"TDB"_s, &m_slots[1], p_b},
+                                             CameraSlot{u"TDC"_s, &m_slots[2], p_c},
+                                             CameraSlot{u"TDD"_s, &m_slots[3], p_d}};
+    StartCameraSlots(IniFile(SettingsFilePath()), cameras);
 }
 
 void WeighingForm::ReadPermissionText(int operatorId)
