@@ -20,7 +20,7 @@ using namespace granary::test;
 namespace {
 
 const QString kNotSetUp = u"未设置摄像头"_s;
-const QString kToSetup = u"\n请在“摄像头设置”中改正。"_s;
+const QString kToSetup = u"\n该通道的摄像头没有启动，请在“摄像头设置”中改正。"_s;
 
 enum class Desk { PurchaseWeighing, SalesWeighing, PayDesk };
 
@@ -130,24 +130,25 @@ private Q_SLOTS:
 void CameraSlotStartTest::screensWithoutCameras_data()
 {
     QTest::addColumn<Screen>("screen");
-    QTest::addColumn<bool>("sectionsWritten"); // empty sections, or none at all
+    QTest::addColumn<QString>("port"); // of sections without an address; null: no sections at all
     for (const Screen &screen : {kBuyGross, kBuyTare, kSaleGross, kSaleTare, kPayDesk}) {
         const QByteArray name = screen.module.toUtf8();
-        QTest::addRow("%s, no camera sections", name.constData()) << screen << false;
-        QTest::addRow("%s, empty camera sections", name.constData()) << screen << true;
+        QTest::addRow("%s, no camera sections", name.constData()) << screen << QString();
+        QTest::addRow("%s, empty camera sections", name.constData()) << screen << u""_s;
+        QTest::addRow("%s, a port but no address", name.constData()) << screen << u"abc"_s;
     }
 }
 
 // A fresh database: no camera rows, so the host has exported no camera, or
-// only empty sections.
+// sections without an address.
 void CameraSlotStartTest::screensWithoutCameras()
 {
     QFETCH(Screen, screen);
-    QFETCH(bool, sectionsWritten);
+    QFETCH(QString, port);
     f->programFolder.writeSettingsFile({});
-    if (sectionsWritten) {
+    if (!port.isNull()) {
         for (const QString &section : sections(screen))
-            f->writeCamera(section, QString(), QString(), QString(), QString());
+            f->writeCamera(section, QString(), QString(), QString(), port);
     }
     const QString id = listedTicket(screen);
 
@@ -179,29 +180,30 @@ void CameraSlotStartTest::unusableSlotIsNamedOnce_data()
     };
     QTest::newRow("port not a number")
         << kBuyGross << QList<SlotValues>{{u"TDC"_s, host, u"abc"_s}}
-        << u"摄像头通道3的端口“abc”不是 1 到 65535 之间的整数，该摄像头没有启动。"_s + kToSetup
+        << u"摄像头通道3的端口“abc”不是 1 到 65535 之间的整数。"_s + kToSetup
         << with(2, u"摄像头端口有误"_s);
     QTest::newRow("port out of range")
         << kSaleTare << QList<SlotValues>{{u"TDA"_s, host, u"70000"_s}}
-        << u"摄像头通道1的端口“70000”不是 1 到 65535 之间的整数，该摄像头没有启动。"_s + kToSetup
+        << u"摄像头通道1的端口“70000”不是 1 到 65535 之间的整数。"_s + kToSetup
         << with(0, u"摄像头端口有误"_s);
     QTest::newRow("no port")
         << kBuyTare << QList<SlotValues>{{u"TDB"_s, host, QString()}}
-        << u"摄像头通道2没有填写端口，该摄像头没有启动。"_s + kToSetup << with(1, u"摄像头端口有误"_s);
+        << u"摄像头通道2没有填写端口。"_s + kToSetup << with(1, u"摄像头端口有误"_s);
     QTest::newRow("address of another scheme")
         << kSaleGross << QList<SlotValues>{{u"TDD"_s, u"ftp://192.168.1.64/live"_s, u"554"_s}}
-        << u"摄像头通道4的地址不是有效的摄像头地址，该摄像头没有启动。"_s + kToSetup
+        << u"摄像头通道4的地址不是有效的摄像头地址。"_s + kToSetup
         << with(3, u"摄像头地址有误"_s);
     QTest::newRow("pay desk port zero")
         << kPayDesk << QList<SlotValues>{{u"TDE"_s, host, u"0"_s}}
-        << u"摄像头通道5的端口“0”不是 1 到 65535 之间的整数，该摄像头没有启动。"_s + kToSetup
+        << u"摄像头通道5的端口“0”不是 1 到 65535 之间的整数。"_s + kToSetup
         << QStringList{u"摄像头端口有误"_s};
     QStringList two = with(0, u"摄像头端口有误"_s);
     two[3] = u"摄像头端口有误"_s;
     QTest::newRow("two slots, one notice")
         << kBuyGross << QList<SlotValues>{{u"TDA"_s, host, u"abc"_s}, {u"TDD"_s, host, u"-1"_s}}
-        << u"摄像头通道1的端口“abc”不是 1 到 65535 之间的整数，该摄像头没有启动。\n"
-           u"摄像头通道4的端口“-1”不是 1 到 65535 之间的整数，该摄像头没有启动。"_s + kToSetup
+        << u"摄像头通道1的端口“abc”不是 1 到 65535 之间的整数。\n"
+           u"摄像头通道4的端口“-1”不是 1 到 65535 之间的整数。\n"
+           u"这些通道的摄像头没有启动，请在“摄像头设置”中改正。"_s
         << two;
 }
 

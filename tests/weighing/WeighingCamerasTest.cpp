@@ -138,7 +138,7 @@ void WeighingCamerasTest::unreadablePortStopsOnlyItsSlot()
     QWidget *form = f->open(u"korb"_s, u"buyweighgross"_s, u"fm_buyweigh"_s);
     QVERIFY(form);
     QCOMPARE(f->dialogs.texts(),
-             QStringList{u"摄像头通道3没有填写端口，该摄像头没有启动。\n请在“摄像头设置”中改正。"_s});
+             QStringList{u"摄像头通道3没有填写端口。\n该通道的摄像头没有启动，请在“摄像头设置”中改正。"_s});
     QVERIFY(QTest::qWaitFor(
         [&] { return slotPanel(form, 0)->showsVideo() && slotPanel(form, 1)->showsVideo() && slotPanel(form, 3)->showsVideo(); },
         kVideoWithinMs));

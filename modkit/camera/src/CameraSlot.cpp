@@ -34,10 +34,10 @@ QString PanelNote(CameraSlotStart start)
 QString FaultLine(const QString &slotName, CameraSlotStart start, const QString &port)
 {
     if (start == CameraSlotStart::BadAddress)
-        return slotName + u"的地址不是有效的摄像头地址，该摄像头没有启动。"_s;
+        return slotName + u"的地址不是有效的摄像头地址。"_s;
     if (port.isEmpty())
-        return slotName + u"没有填写端口，该摄像头没有启动。"_s;
-    return slotName + u"的端口“"_s + port + u"”不是 1 到 65535 之间的整数，该摄像头没有启动。"_s;
+        return slotName + u"没有填写端口。"_s;
+    return slotName + u"的端口“"_s + port + u"”不是 1 到 65535 之间的整数。"_s;
 }
 
 } // namespace
@@ -78,8 +78,11 @@ void StartCameraSlots(const IniFile &settings, std::span<const CameraSlot> camer
         if (start == CameraSlotStart::BadAddress || start == CameraSlotStart::BadPort)
             faults << FaultLine(slot.panel->caption(), start, settings.readString(slot.section, u"DK"_s));
     }
-    if (!faults.isEmpty())
-        ShowMessageBox(faults.join(u'\n') + u"\n请在“摄像头设置”中改正。"_s, ui::kFlagsOk);
+    if (faults.isEmpty())
+        return;
+    const QString which = faults.size() == 1 ? u"该通道"_s : u"这些通道"_s;
+    ShowMessageBox(faults.join(u'\n') + u'\n' + which + u"的摄像头没有启动，请在“摄像头设置”中改正。"_s,
+                   ui::kFlagsOk);
 }
 
 } // namespace granary
