@@ -14,6 +14,13 @@ namespace granary {
 
 namespace {
 
+enum class CameraSlotStart {
+    Started,
+    NotSetUp,   // no address: no camera belongs to the slot
+    BadAddress, // an address that cannot be played
+    BadPort,    // a host address whose port is not a number from 1 to 65535
+};
+
 QString PanelNote(CameraSlotStart start)
 {
     switch (start) {
@@ -40,8 +47,8 @@ QString FaultLine(const QString &slotName, CameraSlotStart start, const QString 
     return slotName + u"的端口“"_s + port + u"”不是 1 到 65535 之间的整数。"_s;
 }
 
-} // namespace
-
+// Any outcome but Started empties the handle, so that no older login keeps
+// the slot, and leaves the reason in the panel's note.
 CameraSlotStart StartCameraSlot(const IniFile &settings, const CameraSlot &slot)
 {
     const QString address = settings.readString(slot.section, u"IP"_s);
@@ -69,6 +76,8 @@ CameraSlotStart StartCameraSlot(const IniFile &settings, const CameraSlot &slot)
     camera::CameraStartLiveView(*slot.handle, slot.panel);
     return start;
 }
+
+} // namespace
 
 void StartCameraSlots(const IniFile &settings, std::span<const CameraSlot> cameraSlots)
 {

@@ -21,23 +21,13 @@ struct CameraSlot {
     camera::CameraPanel *panel;
 };
 
-// How the start of a slot went.
-enum class CameraSlotStart {
-    Started,    // logged in and live view started
-    NotSetUp,   // no address: no camera belongs to the slot
-    BadAddress, // an address that cannot be played
-    BadPort,    // a host address whose port is not a number from 1 to 65535
-};
-
-// Logs in to the slot's camera and starts its live view in the panel; the
-// login replaces what the handle held. Any other outcome than Started
-// empties the handle and says why in the panel's note. A camera that cannot
-// be reached is no failure here: its panel just keeps showing its caption.
-CameraSlotStart StartCameraSlot(const IniFile &settings, const CameraSlot &slot);
-
-// Starts every slot, then names the slots whose address or port cannot be
-// used in one notice that sends the operator to the camera setup. A slot
-// without an address is a camera not set up, not a fault: no notice.
+// Logs in to the camera of every slot and starts its live view in the
+// panel; each login replaces what the slot's handle held. A camera that
+// cannot be reached is no failure here: its panel just keeps showing its
+// caption. A slot without an address is a camera not set up, which its
+// panel says, with no notice. The slots whose address or port cannot be used
+// say so in their panels, their handles are emptied, and one notice names
+// them and sends the operator to the camera setup.
 void StartCameraSlots(const IniFile &settings, std::span<const CameraSlot> cameraSlots);
 
 } // namespace granary
