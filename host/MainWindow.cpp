@@ -442,7 +442,7 @@ void Tfm_main::tm_dbTimer()
     }
     // An indicator that has stopped sending leaves its last value in the
     // read-outs; the status bar says so.
-    if (m_sinceFrame.isValid() && m_sinceFrame.elapsed() > kReadingCurrentMs)
+    if (m_sinceFrame.isValid() && m_sinceFrame.elapsed() > ReadingCurrentMs())
         p_zt_e->setText(QStringLiteral("地磅连接：无数据"));
 }
 

@@ -1,7 +1,7 @@
 // The four camera slots of the purchase weighing screens with live test
 // cameras: the logins from the settings file's sections "TDA" to "TDD", the
 // live video in the panels, the snapshots of a submit, and a slot whose port
-// cannot be read.
+// cannot be read among slots that can.
 
 #include "MjpegTestServer.h"
 #include "PictureChecks.h"
@@ -71,7 +71,7 @@ private Q_SLOTS:
 
     void liveCamerasGiveTheSnapshots_data();
     void liveCamerasGiveTheSnapshots();
-    void unreadablePortEndsTheCameraStart();
+    void unreadablePortStopsOnlyItsSlot();
 };
 
 void WeighingCamerasTest::liveCamerasGiveTheSnapshots_data()
@@ -126,10 +126,9 @@ void WeighingCamerasTest::liveCamerasGiveTheSnapshots()
     }
 }
 
-// A section without a port number ends the camera start at that slot: the
-// slots before it show video, it and the ones after it their captions, and
-// the screen works otherwise.
-void WeighingCamerasTest::unreadablePortEndsTheCameraStart()
+// A section without a port number stops that slot alone: the other slots
+// show video, the screen names the slot once and works otherwise.
+void WeighingCamerasTest::unreadablePortStopsOnlyItsSlot()
 {
     for (const QString &section : kSlotSections)
         writeRtspCamera(section);
@@ -138,12 +137,14 @@ void WeighingCamerasTest::unreadablePortEndsTheCameraStart()
 
     QWidget *form = f->open(u"korb"_s, u"buyweighgross"_s, u"fm_buyweigh"_s);
     QVERIFY(form);
-    QCOMPARE(f->dialogs.errors(), QStringList{u"'' 不是有效的整数值"_s});
-    QVERIFY(QTest::qWaitFor([&] { return slotPanel(form, 0)->showsVideo() && slotPanel(form, 1)->showsVideo(); },
-                            kVideoWithinMs));
-    QCOMPARE(camera::livePipelineCount(), 2);
+    QCOMPARE(f->dialogs.texts(),
+             QStringList{u"摄像头通道3没有填写端口。\n该通道的摄像头没有启动，请在“摄像头设置”中改正。"_s});
+    QVERIFY(QTest::qWaitFor(
+        [&] { return slotPanel(form, 0)->showsVideo() && slotPanel(form, 1)->showsVideo() && slotPanel(form, 3)->showsVideo(); },
+        kVideoWithinMs));
+    QCOMPARE(camera::livePipelineCount(), 3);
     QVERIFY(!slotPanel(form, 2)->showsVideo());
-    QVERIFY(!slotPanel(form, 3)->showsVideo());
+    QCOMPARE(slotPanel(form, 2)->note(), u"摄像头端口有误"_s);
     QCOMPARE(gridColumn(form, 13), QStringList{id});
     f->saveShot(u"buyweighgross-slot3-without-port"_s);
 }

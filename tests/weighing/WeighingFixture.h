@@ -131,12 +131,11 @@ inline QStringList gridColumn(QWidget *form, int col)
     return cells;
 }
 
-// Clicks the grid row that holds the ticket, as the operator does.
-inline bool pickTicket(QWidget *form, const QString &id)
+// Clicks the grid row whose key column holds the key, as the operator does.
+inline bool pickRow(ui::StringGrid *g, int keyColumn, const QString &key)
 {
-    ui::StringGrid *g = grid(form);
     for (int row = 1; row < g->rowCount(); ++row) {
-        if (g->cell(13, row) == id) {
+        if (g->cell(keyColumn, row) == key) {
             g->scrollTo(g->model()->index(row - 1, 2));
             const QRect cell = g->visualRect(g->model()->index(row - 1, 2));
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
@@ -145,6 +144,9 @@ inline bool pickTicket(QWidget *form, const QString &id)
     }
     return false;
 }
+
+// Clicks the row of the purchase ticket in a purchase weighing screen.
+inline bool pickTicket(QWidget *form, const QString &id) { return pickRow(grid(form), 13, id); }
 
 inline camera::CameraPanel *slotPanel(QWidget *form, int slot)
 {

@@ -1,10 +1,12 @@
 // The purchase weighing screens, gross and tare, opened through their real
 // ShowMDIForm from the build's program folder and driven by their
-// components' names, on both engines. The cameras here have no address, so
+// components' names, on both engines; the weighbridge read-out also on the
+// sales weighing screens, which share it. The cameras here have no address, so
 // the panels show their captions (the live cameras: WeighingCamerasTest).
 
 #include "WeighingFixture.h"
 #include "granary/modkit/TicketStatus.h"
+#include "granary/modkit/WeighbridgeReading.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,10 +25,25 @@ namespace {
 
 const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，请重新选择。"_s;
 const QString kNoReading = u"地磅没有数据，不能称重，请检查地磅连接！"_s;
+const QString kNotLive = u"------"_s; // the read-out without a current reading
 
 QString noTicketNotice(const WeighingBuild &build)
 {
     return build.module == u"buyweighgross"_s ? u"请选择你要称量毛重的收购单号！"_s : u"请选择你要称量皮重的收购单号！"_s;
+}
+
+// Some of the widget's pixels, as painted, are red: the read-out's digits.
+bool paintsRed(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 200 && colour.green() < 80 && colour.blue() < 80)
+                return true;
+        }
+    }
+    return false;
 }
 
 // No row is shown selected and none is current: nothing looks picked.
@@ -66,7 +83,11 @@ private:
 
 private Q_SLOTS:
     void init() { f = std::make_unique<WeighingFixture>(); }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        SetReadingCurrentMs(0);
+        f.reset();
+    }
 
     void design_data() { addBuildRows(); }
     void design();
@@ -82,7 +103,8 @@ private Q_SLOTS:
     void ticketMovedOnElsewhereIsLeftAlone();
     void submitWithoutTicketIsRefused_data();
     void submitWithoutTicketIsRefused();
-    void staleReadingIsNotCopied();
+    void staleReadingIsNeitherShownNorCopied_data();
+    void staleReadingIsNeitherShownNorCopied();
     void captureRecreatesADroppedDayTable();
     void weightThatIsNoNumberSendsNothing_data();
     void weightThatIsNoNumberSendsNothing();
@@ -141,11 +163,13 @@ void WeighingScreenTest::design()
         QCOMPARE(panel->palette().color(QPalette::WindowText), QColor(Qt::red));
     }
 
+    // No frame has come yet: no weight, greyed; red digits once one comes.
     auto *readOutPanel = component<QLabel>(form, u"p_dbsj"_s);
-    QCOMPARE(readOutPanel->text(), u"0"_s);
+    QCOMPARE(readOutPanel->text(), kNotLive);
+    QVERIFY(!readOutPanel->isEnabled());
     QCOMPARE(readOutPanel->font().pixelSize(), 96);
     QVERIFY(readOutPanel->font().bold());
-    QCOMPARE(readOutPanel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(readOutPanel->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::red));
     QCOMPARE(readOutPanel->geometry(), QRect(88, 26, 505, 135));
     QVERIFY(lineEdit(form, u"et_sgdh"_s)->isReadOnly());
     QVERIFY(!lineEdit(form, u"et_qx"_s)->isVisible());
@@ -404,28 +428,67 @@ void WeighingScreenTest::submitWithoutTicketIsRefused()
     QCOMPARE(f->pictureRows(u"0"_s), Rows());
 }
 
-void WeighingScreenTest::staleReadingIsNotCopied()
+void WeighingScreenTest::staleReadingIsNeitherShownNorCopied_data()
 {
-    QWidget *form = open(tareBuild());
+    // Every weighing screen, purchase and sales, has this read-out.
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("formName");
+    QTest::newRow("purchase gross") << u"korb"_s << u"buyweighgross"_s << u"fm_buyweigh"_s;
+    QTest::newRow("purchase tare") << u"korb"_s << u"buyweightare"_s << u"fm_buyweightare"_s;
+    QTest::newRow("sales gross") << u"xsgl"_s << u"saleweighgross"_s << u"fm_saleweighgross"_s;
+    QTest::newRow("sales tare") << u"xsgl"_s << u"saleweightare"_s << u"fm_saleweightare"_s;
+}
+
+// While the weighbridge sends nothing the read-out shows no weight, greyed,
+// and the weigh button copies nothing; the next frame brings both back.
+void WeighingScreenTest::staleReadingIsNeitherShownNorCopied()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, module);
+    QFETCH(QString, formName);
+    QWidget *form = f->open(group, module, formName);
     QVERIFY(form);
+    auto *panel = component<QLabel>(form, u"p_dbsj"_s);
     QLineEdit *weight = lineEdit(form, u"et_clzl"_s);
-    f->host->receiveReading(u"001000"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(readOut(form), u"001000"_s, 2000);
+    const auto showsLive = [&](const QString &reading) { return readOut(form) == reading && panel->isEnabled(); };
+    const auto showsNotLive = [&] { return readOut(form) == kNotLive && !panel->isEnabled(); };
+    // Before the first frame there is no live weight either.
+    QVERIFY(showsNotLive());
+
+    f->host->receiveReading(u"008000"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(showsLive(u"008000"_s), 2000);
     ScreenFixture::click(form, u"bt_cz"_s);
-    QCOMPARE(weight->text(), u"001000"_s);
+    QCOMPARE(weight->text(), u"008000"_s);
     weight->clear();
 
-    // The indicator stops sending: its last value is no weight any more.
-    QTest::qWait(2300);
+    // The indicator stops sending: past the stale time its last value is no
+    // weight any more, though the host's edit still holds it.
+    SetReadingCurrentMs(1);
+    QTRY_VERIFY_WITH_TIMEOUT(showsNotLive(), 2000);
+    QCOMPARE(f->host->weightEdit()->text(), u"008000"_s);
+    QVERIFY(!paintsRed(panel));
     ScreenFixture::click(form, u"bt_cz"_s);
     QCOMPARE(f->dialogs.texts(), QStringList{kNoReading});
     QCOMPARE(weight->text(), QString());
 
-    // It sends again.
-    f->host->receiveReading(u"001200"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(readOut(form), u"001200"_s, 2000);
+    // It sends again: the read-out follows by itself, red as before.
+    SetReadingCurrentMs(0);
+    f->host->receiveReading(u"008100"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(showsLive(u"008100"_s), 2000);
+    QVERIFY(paintsRed(panel));
     ScreenFixture::click(form, u"bt_cz"_s);
-    QCOMPARE(weight->text(), u"001200"_s);
+    QCOMPARE(weight->text(), u"008100"_s);
+
+    // A weigh in the moment between a frame and the read-out's next refresh
+    // copies the new reading, never the dashes.
+    SetReadingCurrentMs(1);
+    QTRY_VERIFY_WITH_TIMEOUT(showsNotLive(), 2000);
+    SetReadingCurrentMs(0);
+    f->host->receiveReading(u"008200"_s);
+    ScreenFixture::click(form, u"bt_cz"_s);
+    QCOMPARE(weight->text(), u"008200"_s);
+    QVERIFY(showsLive(u"008200"_s));
     QCOMPARE(f->dialogs.texts().size(), 1);
 }
 

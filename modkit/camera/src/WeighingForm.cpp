@@ -25,6 +25,9 @@ namespace granary {
 namespace {
 
 const QString kTypingKey = u"手录称重"_s;
+// What the read-out shows while the weighbridge sends no frames: no digits
+// that could pass for the weight on the bridge.
+const QString kNoLiveReading = u"------"_s;
 
 camera::CameraPanel *CameraSlotPanel(QWidget *parent, const QString &objectName, const QString &caption,
                                      int pixelSize)
@@ -82,7 +85,7 @@ WeighingForm::WeighingForm(const WeighingFrame &frame, std::array<camera::Camera
     column->addWidget(bsSkinPanel2);
 
     Label1 = Caption(u"Label1"_s, u"地磅数据："_s, 10, 26);
-    p_dbsj = new QLabel(u"0"_s, bsSkinPanel2);
+    p_dbsj = new QLabel(bsSkinPanel2);
     p_dbsj->setObjectName(u"p_dbsj"_s);
     p_dbsj->setGeometry(88, 26, 505, 135);
     p_dbsj->setAlignment(Qt::AlignCenter);
@@ -91,9 +94,12 @@ WeighingForm::WeighingForm(const WeighingFrame &frame, std::array<camera::Camera
     QFont digits = DesignFont(u"Tahoma"_s, 96);
     digits.setBold(true);
     p_dbsj->setFont(digits);
+    // Red while live; greyed (disabled) while the reading is stale.
     QPalette red = p_dbsj->palette();
     red.setColor(QPalette::WindowText, Qt::red);
+    red.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
     p_dbsj->setPalette(red);
+    tm_rddbTimer(); // no edit attached yet: the not-live form
 
     et_clzl = new QLineEdit(bsSkinPanel2);
     et_clzl->setObjectName(u"et_clzl"_s);
@@ -144,12 +150,11 @@ void WeighingForm::FormCreate()
 
 void WeighingForm::FormShow()
 {
-    const IniFile settings(SettingsFilePath());
-    const std::array<QString, 4> sections = {u"TDA"_s, u"TDB"_s, u"TDC"_s, u"TDD"_s};
-    const std::array<camera::CameraPanel *, 4> panels = CameraPanels();
-    // A slot whose port cannot be read ends the camera start there.
-    for (size_t i = 0; i < sections.size(); ++i)
-        StartCameraSlot(settings, sections[i], m_slots[i], panels[i]);
+    const std::array<CameraSlot, 4> cameras = {CameraSlot{u"TDA"_s, &m_slots[0], p_a},
+                                             CameraSlot{u"TDB"_s, &m_slots[1], p_b},
+                                             CameraSlot{u"TDC"_s, &m_slots[2], p_c},
+                                             CameraSlot{u"TDD"_s, &m_slots[3], p_d}};
+    StartCameraSlots(IniFile(SettingsFilePath()), cameras);
 }
 
 void WeighingForm::ReadPermissionText(int operatorId)
@@ -168,8 +173,9 @@ std::array<camera::CameraPanel *, 4> WeighingForm::CameraPanels() const
 
 void WeighingForm::tm_rddbTimer()
 {
-    if (weightEdit)
-        p_dbsj->setText(weightEdit->text());
+    const bool live = IsReadingCurrent(weightEdit);
+    p_dbsj->setText(live ? weightEdit->text() : kNoLiveReading);
+    p_dbsj->setEnabled(live);
 }
 
 void WeighingForm::bt_czClick()
@@ -178,6 +184,9 @@ void WeighingForm::bt_czClick()
         ShowMessageBox(u"地磅没有数据，不能称重，请检查地磅连接！"_s, ui::kFlagsOk);
         return;
     }
+    // The read-out may still show the dashes of a reading that has just come
+    // back: the weight copied is the one shown from now on.
+    tm_rddbTimer();
     et_clzl->setText(p_dbsj->text());
 }
 

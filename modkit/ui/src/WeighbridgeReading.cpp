@@ -18,7 +18,13 @@ qint64 nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int g_readingCurrentMs = kReadingCurrentMs;
+
 } // namespace
+
+int ReadingCurrentMs() { return g_readingCurrentMs; }
+
+void SetReadingCurrentMs(int ms) { g_readingCurrentMs = ms > 0 ? ms : kReadingCurrentMs; }
 
 void MarkReadingReceived(QLineEdit *weightEdit)
 {
@@ -31,7 +37,7 @@ bool IsReadingCurrent(const QLineEdit *weightEdit)
     if (!weightEdit)
         return false;
     const QVariant receivedAt = weightEdit->property(kReceivedAtProperty);
-    return receivedAt.isValid() && nowMs() - receivedAt.toLongLong() <= kReadingCurrentMs;
+    return receivedAt.isValid() && nowMs() - receivedAt.toLongLong() <= ReadingCurrentMs();
 }
 
 } // namespace granary

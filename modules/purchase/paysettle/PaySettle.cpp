@@ -335,7 +335,8 @@ void Tfm_paysettle::FormCreate()
 
 void Tfm_paysettle::FormShow()
 {
-    StartCameraSlot(IniFile(SettingsFilePath()), u"TDE"_s, payDeskCamera, p_e);
+    const CameraSlot payDesk[] = {{u"TDE"_s, &payDeskCamera, p_e}};
+    StartCameraSlots(IniFile(SettingsFilePath()), payDesk);
 }
 
 void Tfm_paysettle::LoadOpeningData(int operatorId)

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <QStringList>
 
 namespace granary::camera {
 
@@ -27,6 +28,14 @@ void CameraPanel::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    update();
+}
+
+void CameraPanel::setNote(const QString &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
     update();
 }
 
@@ -54,10 +63,12 @@ void CameraPanel::paintPicture(QPainter &painter)
     if (!m_frame.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(area, m_frame);
-    } else if (!m_caption.isEmpty()) {
+    } else if (!m_caption.isEmpty() || !m_note.isEmpty()) {
         painter.setPen(palette().color(foregroundRole()));
         painter.setFont(font());
-        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_caption);
+        QStringList lines = {m_caption, m_note};
+        lines.removeAll(QString());
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, lines.join(u'\n'));
     }
     drawFrame(&painter);
 }

@@ -38,8 +38,9 @@ struct WeighingFrame {
 
 // What every weighing screen, purchase and sales, is made of: the four
 // live camera panels fed from the settings file, the weighbridge read-out
-// refreshed every 300 ms, the weigh button that copies it into the weight
-// field while the weighbridge is sending, the rule that only an operator with "手录称重" types the weight,
+// refreshed every 300 ms (dashes, greyed, while the weighbridge sends
+// nothing), the weigh button that copies it into the weight field while the
+// weighbridge is sending, the rule that only an operator with "手录称重" types the weight,
 // and the camera area beside the right-hand panel with the ticket grid.
 // A screen adds its ticket fields, its buttons and what they do into
 // bsSkinPanel2 and places et_clzl, bt_cz and bt_qx there.
@@ -56,6 +57,7 @@ public:
     void FormShow() override;
     void FormResize();
     void p1Resize();
+    // The host's reading while it is current, else the not-live form.
     void tm_rddbTimer();
     void bt_czClick();
     // Whether the operator may type the weight into et_clzl.

@@ -16,7 +16,8 @@ class LiveFeed;
 //
 // Until a frame arrives, and again when the stream ends or fails, it shows its
 // caption centred in its font and foreground colour on its background colour
-// (dark grey and light grey unless the screen sets a palette). A frame is
+// (dark grey and light grey unless the screen sets a palette), and below the
+// caption its note when it has one (why no camera can be shown there). A frame is
 // stretched over the panel's contents rectangle, as a camera's own viewer
 // fills the window it is given; the last frame stays while the stream is
 // merely silent.
@@ -33,6 +34,8 @@ public:
 
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
+    QString note() const { return m_note; }
+    void setNote(const QString &note);
 
     // True while a live frame is shown rather than the caption.
     bool showsVideo() const { return !m_frame.isNull(); }
@@ -55,6 +58,7 @@ private:
     void paintPicture(QPainter &painter);
 
     QString m_caption;
+    QString m_note;
     QImage m_frame;
     std::unique_ptr<detail::LiveFeed> m_feed;
 };
