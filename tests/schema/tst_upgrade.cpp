@@ -67,7 +67,7 @@ void createOldDayPictureTable(TestDatabase &db, const QString &day)
     query.execute(sql, {}, false);
 }
 
-const QStringList kPurchaseIndexes = {u"b_slinfo_day"_s, u"b_slinfo_state_day"_s};
+const QStringList kPurchaseIndexes = {u"b_slinfo_day"_s, u"b_slinfo_state_day"_s, u"b_slinfo_state_id"_s};
 const QStringList kSalesIndexes = {u"c_slingo_day"_s, u"c_slingo_number"_s, u"c_slingo_state_day"_s};
 
 } // namespace

@@ -153,6 +153,13 @@ constexpr UpgradeStep kSteps[] = {
      u" END $$;"
      u"CREATE INDEX IF NOT EXISTS c_slingo_day ON c_slingo (销售日期);"
      u"CREATE INDEX IF NOT EXISTS c_slingo_state_day ON c_slingo (状态, 销售日期)"},
+    // The lists of one status over every day (pay desk, modification, both
+    // weighing revocations) in ID order: with the planner's statistics of a
+    // long history, (状态, 日期) leaves a sort of the status's rows, and
+    // SQLite reads the whole table in ID order instead.
+    {7,
+     u"CREATE INDEX IF NOT EXISTS b_slinfo_state_id ON b_slinfo (状态, ID)",
+     u"CREATE INDEX IF NOT EXISTS b_slinfo_state_id ON b_slinfo (状态, ID)"},
 };
 
 constexpr int kVersionCount = int(std::size(kSteps));
