@@ -1,10 +1,11 @@
 // Every list the screens read and every payment, revocation and write-off
 // statement is served by an index: the engine's plan for the statement
-// searches its tables instead of reading the whole history, on a database
-// the planner knows nothing about and on one whose statistics it has read
-// (ANALYZE over a long history, where a status that most tickets share
-// tempts it into reading the table in ID order). The statements are the
-// screens' own texts, with the values a screen binds written in.
+// searches its tables instead of reading the whole history, both on a long
+// history that the planner has no statistics of and on the same history
+// after ANALYZE (where a status that a fifth of the tickets share on average
+// tempts SQLite into reading the table in ID order, and PostgreSQL without
+// them walks a key backwards for a max()). The statements are the screens'
+// own texts, with the values a screen binds written in.
 
 #include "TestDatabase.h"
 
@@ -54,9 +55,14 @@ void run(TestDatabase &db, const QString &sql)
 constexpr int kDays = 1500;
 constexpr int kPerDay = 20;
 
-void fillHistory(TestDatabase &db)
+void fillHistory(TestDatabase &db, bool analyse)
 {
     const bool sqlite = db.engine() == Engine::SQLite;
+    // Without statistics until the test makes them: no automatic ANALYZE.
+    if (!sqlite) {
+        for (const char *table : {"b_slinfo", "b_fkinfo", "d_fkinfo", "c_slingo"})
+            run(db, u"ALTER TABLE %1 SET (autovacuum_enabled = false)"_s.arg(QLatin1StringView(table)));
+    }
     const QString first = QDate(2026, 12, 19).addDays(1 - kDays).toString(u"yyyy-MM-dd"_s);
     // The rows i = 0 .. n - 1 of an insert's select.
     const auto series = [sqlite](const QString &insert, const QString &select, int n) -> QString {
@@ -88,13 +94,14 @@ void fillHistory(TestDatabase &db)
                        + u" then (case i % 5 when 0 then '发号' when 1 then '称毛重' when 2 then '称皮重'"
                          u" when 3 then '结算' else '统计' end) when i % 1000 = 0 then '结算' else '统计' end"_s,
                    tickets));
-    run(db, u"ANALYZE"_s);
+    if (analyse)
+        run(db, u"ANALYZE"_s);
 }
 
-// The plan lines of the statement. Without statistics, PostgreSQL prefers
-// reading a table of a few rows anyway; with sequential scans priced out it
-// still falls back to one only when no index can serve the condition. With
-// statistics its own choice is what is checked.
+// The plan lines of the statement. Without statistics PostgreSQL guesses
+// the rows a condition finds and may read a table of 30,000 rows anyway;
+// with sequential scans priced out it still falls back to one only when no
+// index can serve the condition. With statistics its own choice is checked.
 QStringList planLines(TestDatabase &db, const QString &sql, bool priceOutSequentialScans)
 {
     QSqlQuery query(db.connection().database());
@@ -128,7 +135,8 @@ bool readsWholeTable(const QStringList &plan, const QStringList &tables = {u"b_s
 {
     const QString names = namesPattern(tables);
     const QRegularExpression scan(u"^\\s*(->\\s*)?(SCAN (%1)\\b|Seq Scan on (%1)\\b)"_s.arg(names));
-    const QRegularExpression read(u"(Index|Index Only|Bitmap Heap) Scan (using \\S+ )?on (%1)\\b"_s.arg(names));
+    const QRegularExpression read(u"(Index|Index Only|Bitmap Heap) Scan( Backward)? (using \\S+ )?on (%1)\\b"_s.arg(names));
+    const QRegularExpression walkOnly(u"Cond: \\(\\S+ IS NOT NULL\\)$"_s);
     int reads = 0;
     int indexConditions = 0;
     bool postgres = false;
@@ -138,7 +146,9 @@ bool readsWholeTable(const QStringList &plan, const QStringList &tables = {u"b_s
         postgres = postgres || line.contains(u"cost="_s);
         if (read.match(line).hasMatch())
             ++reads;
-        if (line.contains(u"Index Cond:"_s) || line.contains(u"Recheck Cond:"_s))
+        // "(id IS NOT NULL)" alone is a walk along the key for max(ID),
+        // filtering every entry on the way.
+        if ((line.contains(u"Index Cond:"_s) || line.contains(u"Recheck Cond:"_s)) && !walkOnly.match(line).hasMatch())
             ++indexConditions;
     }
     return postgres && indexConditions < qMax(reads, 1);
@@ -325,8 +335,9 @@ private:
 void tst_ListPlans::initTestCase()
 {
     m_plain = std::make_unique<TestDatabase>();
+    fillHistory(*m_plain, false);
     m_analysed = std::make_unique<TestDatabase>();
-    fillHistory(*m_analysed);
+    fillHistory(*m_analysed, true);
 }
 
 void tst_ListPlans::listSearchesTheTable_data()
@@ -354,11 +365,7 @@ void tst_ListPlans::listSearchesTheTable()
     const QStringList plan = planLines(db, withValues(sql, values), !statistics);
     QVERIFY2(!readsWholeTable(plan, tables), qPrintable(plan.join(u" | "_s)));
     QVERIFY2(readsEachTable(plan, tables), qPrintable(plan.join(u" | "_s)));
-    // On an empty PostgreSQL table every index with a condition costs the
-    // same, and the planner may take any of them for a ticket's key: the key
-    // is checked where the planner has counts.
-    const bool tie = searchedBy == u"ID"_s && !statistics && db.engine() == Engine::PostgreSQL;
-    if (!searchedBy.isEmpty() && !tie)
+    if (!searchedBy.isEmpty())
         QVERIFY2(searchesBy(plan, searchedBy), qPrintable(plan.join(u" | "_s)));
 }
 
@@ -387,7 +394,7 @@ void tst_ListPlans::statisticsTemptTheStatusListsIntoAScan()
     if (db.engine() != Engine::SQLite)
         QSKIP("PostgreSQL keeps to the index for a rare status");
     granary::schema::createTablesAtVersion(db.connection(), 6);
-    fillHistory(db);
+    fillHistory(db, true);
     const QStringList plan =
         planLines(db, u"select 收购单号,ID from b_slinfo where 状态='称皮重' order by ID"_s, false);
     QVERIFY2(readsWholeTable(plan), qPrintable(plan.join(u" | "_s)));
