@@ -67,7 +67,9 @@ void createOldDayPictureTable(TestDatabase &db, const QString &day)
     query.execute(sql, {}, false);
 }
 
-const QStringList kPurchaseIndexes = {u"b_slinfo_day"_s, u"b_slinfo_state_day"_s};
+const QStringList kPurchaseIndexes = {u"b_slinfo_day"_s, u"b_slinfo_state_day"_s, u"b_slinfo_state_id"_s};
+const QStringList kPaymentIndexes = {u"b_fkinfo_day"_s, u"b_fkinfo_open_payer_day"_s, u"b_fkinfo_ticket"_s,
+                                     u"b_fkinfo_ticket_id"_s};
 const QStringList kSalesIndexes = {u"c_slingo_day"_s, u"c_slingo_number"_s, u"c_slingo_state_day"_s};
 
 } // namespace
@@ -91,6 +93,7 @@ void tst_Upgrade::newDatabaseIsCurrent()
     QVERIFY(schema::currentVersion() >= 1);
     QCOMPARE(schema::databaseVersion(db.connection()), schema::currentVersion());
     QCOMPARE(indexes(db, u"b_slinfo"_s), kPurchaseIndexes);
+    QCOMPARE(indexes(db, u"b_fkinfo"_s), kPaymentIndexes);
     QCOMPARE(indexes(db, u"c_slingo"_s), kSalesIndexes);
     QCOMPARE(schema::upgrade(db.connection()), 0);
 }
@@ -118,6 +121,7 @@ void tst_Upgrade::previousSchemaUpgradesInPlace()
 
     QCOMPARE(schema::databaseVersion(db.connection()), schema::currentVersion());
     QCOMPARE(indexes(db, u"b_slinfo"_s), kPurchaseIndexes);
+    QCOMPARE(indexes(db, u"b_fkinfo"_s), kPaymentIndexes);
     QCOMPARE(rows(db.connection(), all), before);
     QCOMPARE(rows(db.connection(), u"select 项目, 内容 from a_zcxx order by 项目"_s), settings);
     // The screens' day list reads the upgraded table as before.

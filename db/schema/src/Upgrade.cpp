@@ -153,6 +153,18 @@ constexpr UpgradeStep kSteps[] = {
      u" END $$;"
      u"CREATE INDEX IF NOT EXISTS c_slingo_day ON c_slingo (销售日期);"
      u"CREATE INDEX IF NOT EXISTS c_slingo_state_day ON c_slingo (状态, 销售日期)"},
+    // The lists of one status over every day (pay desk, modification, both
+    // weighing revocations) in ID order: with the planner's statistics of a
+    // long history, (状态, 日期) leaves a sort of the status's rows, and
+    // SQLite reads the whole table in ID order instead. A ticket's newest
+    // payment record (the payment revocation): without statistics
+    // PostgreSQL looks for max(ID) by walking the records' key backwards
+    // from the newest, past every later payment.
+    {7,
+     u"CREATE INDEX IF NOT EXISTS b_slinfo_state_id ON b_slinfo (状态, ID);"
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket_id ON b_fkinfo (FKID, ID)",
+     u"CREATE INDEX IF NOT EXISTS b_slinfo_state_id ON b_slinfo (状态, ID);"
+     u"CREATE INDEX IF NOT EXISTS b_fkinfo_ticket_id ON b_fkinfo (FKID, ID)"},
 };
 
 constexpr int kVersionCount = int(std::size(kSteps));
