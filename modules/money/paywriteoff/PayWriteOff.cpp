@@ -46,8 +46,10 @@ const QString kWriteOffTicketsSql =
     u"returning (select sum(付款金额) from b_fkinfo where FKID=b_slinfo.ID "
     u"and 付款人=? and 付款日期 between ? and ? and 销账='未销账') 付款金额"_s;
 // Marks: payer and the day's bounds. Only the records of the tickets just
-// written off: the tickets are held by this transaction, so a payment that
-// another PC has made since (its ticket still "付款") keeps its open record.
+// written off (a ticket written off before has no open record left): this
+// transaction holds those tickets, so their records are as the first
+// statement found them, and a payment that another PC has made since (its
+// ticket still "付款") keeps its open record.
 const QString kWriteOffRecordsSql =
     u"update b_fkinfo set 销账='已销账' where 付款人=? and 付款日期 between ? and ? and 销账='未销账' "
     u"and exists (select 1 from b_slinfo where b_slinfo.ID=b_fkinfo.FKID and b_slinfo.状态='已销账')"_s;
