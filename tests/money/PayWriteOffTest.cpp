@@ -20,7 +20,7 @@ const QString kQuestion = u"确实要销账选中的付款信息吗？"_s;
 const QStringList kHeaders{QString(), u"序号"_s, u"销账金额"_s, u"付款人"_s, u"销账"_s, u"付款日期"_s};
 
 // What another PC does to the payer's day, and when, against the write-off.
-enum class OtherPcChange { Revocation, Payment };
+enum class OtherPcChange { Revocation, Payment, WriteOff };
 enum class When {
     Before,          // committed after the list was read, before the write-off
     WriteOffWaits,   // holds the ticket; the write-off waits for it, then it commits
@@ -43,6 +43,7 @@ struct Interleaving {
 };
 
 const QString kRevokedFlags = u"称皮重/"_s;
+const QString kUnpaidFlags = kRevokedFlags; // weighed, never paid
 const QString kWrittenOffFlags = u"已销账/已销账"_s;
 const QString kOpenFlags = u"付款/未销账"_s;
 
@@ -50,13 +51,17 @@ const QList<Interleaving> &interleavings()
 {
     static const QList<Interleaving> table{
         {"revocation before", OtherPcChange::Revocation, When::Before,
-         {kRevokedFlags, kWrittenOffFlags, kRevokedFlags}, true, true, {}},
+         {kRevokedFlags, kWrittenOffFlags, kUnpaidFlags}, true, true, {}},
         {"revocation committed while the write-off waits for its ticket", OtherPcChange::Revocation,
-         When::WriteOffWaits, {kRevokedFlags, kWrittenOffFlags, kRevokedFlags}, true, true, {}},
+         When::WriteOffWaits, {kRevokedFlags, kWrittenOffFlags, kUnpaidFlags}, true, true, {}},
         {"revocation waiting for the write-off's ticket", OtherPcChange::Revocation, When::OtherWaits,
-         {kWrittenOffFlags, kWrittenOffFlags, kRevokedFlags}, false, false, {}},
+         {kWrittenOffFlags, kWrittenOffFlags, kUnpaidFlags}, false, false, {}},
         {"revocation after", OtherPcChange::Revocation, When::After,
-         {kWrittenOffFlags, kWrittenOffFlags, kRevokedFlags}, false, false, {}},
+         {kWrittenOffFlags, kWrittenOffFlags, kUnpaidFlags}, false, false, {}},
+        {"write-off of the same line before", OtherPcChange::WriteOff, When::Before,
+         {kWrittenOffFlags, kWrittenOffFlags, kUnpaidFlags}, true, true, {}},
+        {"write-off of the same line after", OtherPcChange::WriteOff, When::After,
+         {kWrittenOffFlags, kWrittenOffFlags, kUnpaidFlags}, false, false, {}},
         {"payment before", OtherPcChange::Payment, When::Before,
          {kWrittenOffFlags, kWrittenOffFlags, kWrittenOffFlags}, true, true, {}},
         {"payment committed while the write-off waits for a ticket", OtherPcChange::Payment, When::WhileHeldUp,
@@ -260,8 +265,9 @@ private Q_SLOTS:
         QVERIFY(f->dialogs.messages().isEmpty());
     }
 
-    // Another PC revokes one of the payer's day's tickets or pays a new one
-    // for that day, before, during or after the write-off. Every ticket and
+    // Another PC revokes one of the payer's day's tickets, pays a new one for
+    // that day or writes the same line off, before, during or after the
+    // write-off. Every ticket and
     // its records end alike, the write-off takes only what is still paid
     // when it runs, and it says so when the day has changed meanwhile. On
     // PostgreSQL the moments are made by holding rows open on a connection
@@ -292,9 +298,21 @@ private Q_SLOTS:
         QCOMPARE(lines(form), (QList<QStringList>{{u"350"_s, u"chen"_s, u"未销账"_s, dayText(0)}}));
 
         const db::ConnectionSettings settings = f->database.settings();
+        // A second write-off screen, its list read now: one PC writes
+        // after the other, so a second tab stands for the other PC.
+        QWidget *otherForm = nullptr;
+        if (c.change == OtherPcChange::WriteOff) {
+            otherForm = open();
+            QVERIFY(otherForm);
+        }
         std::atomic<bool> applied = false;
         QString changeFailure; // read after the change has ended
         const auto change = [&] {
+            if (c.change == OtherPcChange::WriteOff) {
+                writeOff(otherForm, 1, ui::kIdYes);
+                applied = !f->dialogs.texts().contains(kTicketChangedElsewhere);
+                return;
+            }
             try {
                 applied = c.change == OtherPcChange::Revocation ? RevokeElsewhere(settings, first, firstRecord)
                                                                 : PayElsewhere(settings, newlyPaid);
@@ -302,10 +320,12 @@ private Q_SLOTS:
                 changeFailure = error.text();
             }
         };
+        QStringList shown; // the write-off's notices
         if (sequential) {
             if (c.when == When::Before)
                 change();
             writeOff(form, 1, ui::kIdYes);
+            shown = f->dialogs.texts();
             if (c.when == When::After)
                 change();
         } else {
@@ -359,6 +379,7 @@ private Q_SLOTS:
             });
             QVERIFY(others.waitReady());
             writeOff(form, 1, ui::kIdYes);
+            shown = f->dialogs.texts();
             others.proceed();
             const QString failure = others.finish();
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -367,7 +388,7 @@ private Q_SLOTS:
 
         QVERIFY(f->dialogs.errors().isEmpty());
         QCOMPARE(flags({first, second, newlyPaid}), c.flags);
-        QCOMPARE(f->dialogs.texts(), c.told ? (QStringList{kQuestion, kTicketChangedElsewhere}) : QStringList{kQuestion});
+        QCOMPARE(shown, c.told ? (QStringList{kQuestion, kTicketChangedElsewhere}) : QStringList{kQuestion});
         QCOMPARE(applied.load(), c.otherApplied);
         QCOMPARE(gridColumn(grid(form), 2), c.amountsListed.isEmpty() ? QStringList{QString()} : c.amountsListed);
     }
