@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridRows.h"
+#include "OtherPcs.h"
 #include "ScreenFixture.h"
 
 #include "granary/platform/Error.h"
@@ -11,8 +12,6 @@
 #include <QDate>
 #include <QListWidget>
 #include <QDateTime>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <atomic>
 #include <chrono>
@@ -79,29 +78,23 @@ public:
                      std::chrono::milliseconds holdFor = std::chrono::milliseconds(800))
     {
         m_thread = std::thread([this, settings, sql, values, holdFor] {
-            db::Connection connection;
             try {
-                connection.open(settings);
+                OpenTransaction transaction(settings);
+                const int rows = transaction.run(sql, values);
+                if (rows != 1) {
+                    fail(QStringLiteral("%1 rows written").arg(rows));
+                    return;
+                }
+                m_stage = 1;
+                std::this_thread::sleep_for(holdFor);
+                transaction.commit();
             } catch (const Error &error) {
-                fail(error.text());
-                return;
+                if (m_stage == 0) {
+                    fail(error.text());
+                    return;
+                }
+                m_failure = error.text();
             }
-            QSqlQuery q(connection.database());
-            bool written = q.exec(QStringLiteral("BEGIN"));
-            if (written) {
-                q.prepare(sql);
-                for (const QVariant &value : values)
-                    q.addBindValue(value);
-                written = q.exec() && q.numRowsAffected() == 1;
-            }
-            if (!written) {
-                fail(q.lastError().text());
-                return;
-            }
-            m_stage = 1;
-            std::this_thread::sleep_for(holdFor);
-            if (!q.exec(QStringLiteral("COMMIT")))
-                m_failure = q.lastError().text();
             m_stage = 2;
         });
     }

@@ -1,5 +1,7 @@
 #include "PayRevoke.h"
 
+#include "RevokeSql.h"
+
 #include "../paidtickets/PaidTicketScreen.h"
 
 #include "granary/modkit/FillGrid.h"
@@ -36,17 +38,6 @@ const QString kPaidTicketsSql =
     u"select 序号,收购单号,姓名,电话,车辆类别,车牌号,品种,等级,单价,毛重,皮重,净重,应付金额,实付金额,日期,ID,"
     u"(select coalesce(max(ID),0) from b_fkinfo where FKID=b_slinfo.ID) 付款记录 "
     u"from b_slinfo where 日期 between ? and ? and 状态='付款' order by ID"_s;
-
-// Marks: the ticket, the newest payment record the list showed for it, the
-// ticket again for its records and for the test that it now stands revoked.
-// The ticket changes only while it is still the payment that was listed;
-// its records go only when it did (a ticket written off, or revoked and
-// paid again, elsewhere keeps everything).
-const QString kRevokeSql =
-    u"update b_slinfo set 状态='称皮重',实付金额=0 where ID=? and 状态='付款' "
-    u"and (select coalesce(max(ID),0) from b_fkinfo where FKID=b_slinfo.ID)=?;"
-    u"delete from b_fkinfo where FKID=? and ID<=? "
-    u"and exists (select 1 from b_slinfo where ID=? and 状态='称皮重')"_s;
 
 } // namespace
 

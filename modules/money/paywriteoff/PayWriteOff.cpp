@@ -2,6 +2,7 @@
 
 #include "../paidtickets/PaidTicketScreen.h"
 
+#include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -13,6 +14,7 @@
 #include <QDate>
 #include <QFrame>
 #include <QPushButton>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +25,7 @@ namespace {
 constexpr GridColumn kColumns[] = {
     {u"", 5}, {u"序号", 60}, {u"销账金额", 90}, {u"付款人", 100}, {u"销账", 80}, {u"付款日期", 110},
 };
+constexpr int kAmountColumn = 2;
 constexpr int kPayerColumn = 3;
 constexpr int kDateColumn = 5;
 constexpr int kDateLength = 10; // "yyyy-mm-dd"
@@ -31,12 +34,25 @@ const QString kOpenPaymentsSql =
     u"select 序号, sum(付款金额) 销账金额,付款人,销账,付款日期 from b_fkinfo where 销账='未销账' "
     u"group by 序号,付款人,销账,付款日期 order by 付款日期"_s;
 
-// Marks: payer and the day's bounds, twice. The tickets first, while their
-// records are still open; both statements run in one transaction.
-const QString kWriteOffSql =
+// Marks: payer and the day's bounds, twice. The tickets first, so that the
+// write-off takes the ticket rows in the order the revocation and the pay
+// desk take them; only a ticket still "付款" is written off (on PostgreSQL an
+// update waiting for another PC's ticket row tests the row again as that PC
+// left it, so a ticket revoked in that moment is skipped). Each ticket
+// written off comes back with the amount of its records being written off.
+const QString kWriteOffTicketsSql =
     u"update b_slinfo set 状态='已销账' where ID in (select FKID from b_fkinfo "
-    u"where 付款人=? and 付款日期 between ? and ? and 销账='未销账');"
-    u"update b_fkinfo set 销账='已销账' where 付款人=? and 付款日期 between ? and ? and 销账='未销账'"_s;
+    u"where 付款人=? and 付款日期 between ? and ? and 销账='未销账') and 状态='付款' "
+    u"returning (select sum(付款金额) from b_fkinfo where FKID=b_slinfo.ID "
+    u"and 付款人=? and 付款日期 between ? and ? and 销账='未销账') 付款金额"_s;
+// Marks: payer and the day's bounds. Only the records of the tickets just
+// written off (a ticket written off before has no open record left): this
+// transaction holds those tickets, so their records are as the first
+// statement found them, and a payment that another PC has made since (its
+// ticket still "付款") keeps its open record.
+const QString kWriteOffRecordsSql =
+    u"update b_fkinfo set 销账='已销账' where 付款人=? and 付款日期 between ? and ? and 销账='未销账' "
+    u"and exists (select 1 from b_slinfo where b_slinfo.ID=b_fkinfo.FKID and b_slinfo.状态='已销账')"_s;
 
 } // namespace
 
@@ -69,12 +85,12 @@ void Tfm_paywriteoff::FormCreate()
 
 void Tfm_paywriteoff::LoadOpeningData(int)
 {
-    ListOpenPayments(QString(), {}, false);
+    ListOpenPayments(false);
 }
 
 void Tfm_paywriteoff::bt_sxClick()
 {
-    ListOpenPayments(QString(), {}, true);
+    ListOpenPayments(true);
 }
 
 void Tfm_paywriteoff::bt_xzClick()
@@ -85,8 +101,30 @@ void Tfm_paywriteoff::bt_xzClick()
     const QDate day = QDate::fromString(g->cell(kDateColumn, g->row()), u"yyyy-MM-dd"_s);
     if (ShowMessageBox(u"确实要销账选中的付款信息吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
         return;
-    const QVariantList bounds = DayBounds(day);
-    ListOpenPayments(kWriteOffSql, QVariantList{payer} + bounds + QVariantList{payer} + bounds, true);
+    const Decimal listed = SumTexts(ListedAmounts(payer, day));
+    const QVariantList marks = QVariantList{payer} + DayBounds(day);
+    RunSql(pQuery, kWriteOffTicketsSql + u';' + kWriteOffRecordsSql, marks + marks + marks, true);
+    QStringList writtenOff;
+    for (pQuery.first(); !pQuery.eof(); pQuery.next())
+        writtenOff.append(pQuery.text(0));
+    ListOpenPayments(true);
+    // The blank row of an empty list names no payment. Otherwise another PC
+    // has changed the payer's day since the list was read when the amount
+    // written off is not the one the list showed, or when the day still has
+    // open payments (made meanwhile, left as they are).
+    if (day.isValid() && (SumTexts(writtenOff) != listed || !ListedAmounts(payer, day).isEmpty()))
+        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+}
+
+QStringList Tfm_paywriteoff::ListedAmounts(const QString &payer, const QDate &day) const
+{
+    QStringList cells;
+    const QString dayText = day.toString(u"yyyy-MM-dd"_s);
+    for (int row = 1; row < g->rowCount(); ++row) {
+        if (g->cell(kPayerColumn, row) == payer && g->cell(kDateColumn, row) == dayText)
+            cells.append(g->cell(kAmountColumn, row));
+    }
+    return cells;
 }
 
 void Tfm_paywriteoff::bt_gbClick()
@@ -99,11 +137,9 @@ void Tfm_paywriteoff::p_aResize()
     PlacePaidListButtons(p_a, bt_sx, bt_xz, bt_gb);
 }
 
-void Tfm_paywriteoff::ListOpenPayments(const QString &statementsBefore, const QVariantList &params,
-                                       bool withHeader)
+void Tfm_paywriteoff::ListOpenPayments(bool withHeader)
 {
-    const QString sql = statementsBefore.isEmpty() ? kOpenPaymentsSql : statementsBefore + u';' + kOpenPaymentsSql;
-    RunSql(pQuery, sql, params, true);
+    RunSql(pQuery, kOpenPaymentsSql, {}, true);
     FillGrid(pQuery, g, withHeader);
     // A payment date is shown as its day, the form the write-off reads back.
     if (pQuery.recordCount() > 0) {

@@ -2,6 +2,9 @@
 
 #include "granary/modkit/ModuleForm.h"
 
+#include <QStringList>
+
+class QDate;
 class QFrame;
 class QPushButton;
 
@@ -32,9 +35,10 @@ public:
     QPushButton *bt_gb;
 
 private:
-    // Reads the open payment lines on pQuery, after the statements before
-    // (with their values), and shows them.
-    void ListOpenPayments(const QString &statementsBefore, const QVariantList &params, bool withHeader);
+    // Reads the open payment lines on pQuery and shows them.
+    void ListOpenPayments(bool withHeader);
+    // The amounts of the grid's lines of the payer and the day.
+    QStringList ListedAmounts(const QString &payer, const QDate &day) const;
 };
 
 } // namespace granary::money
