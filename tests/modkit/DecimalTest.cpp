@@ -53,6 +53,11 @@ void DecimalTest::sumOfTexts_data()
                                                    << u"12.5"_s;
     QTest::newRow("far below a cent") << QStringList{u"1e-400"_s} << u"0"_s;
     QTest::newRow("negative huge") << QStringList{u"-9.99999999999999999e+40"_s} << u"-1e+41"_s;
+    // The field of a double beyond its range; added as a double adds.
+    QTest::newRow("an infinity") << QStringList{u"12.5"_s, u"inf"_s, u"1e+400"_s} << u"inf"_s;
+    QTest::newRow("minus infinity") << QStringList{u"-INF"_s, u"1e+400"_s} << u"-inf"_s;
+    QTest::newRow("opposite infinities") << QStringList{u"inf"_s, u"-inf"_s, u"1"_s} << u"nan"_s;
+    QTest::newRow("not a number") << QStringList{u"1"_s, u"nan"_s, u"inf"_s} << u"nan"_s;
 }
 
 void DecimalTest::sumOfTexts()
@@ -82,6 +87,7 @@ void DecimalTest::rounding_data()
     QTest::newRow("-35.5") << u"-35.5"_s << u"-36"_s << u"-36"_s;
     QTest::newRow("1.005") << u"1.005"_s << u"1"_s << u"1"_s;
     QTest::newRow("whole") << u"42"_s << u"42"_s << u"42"_s;
+    QTest::newRow("-inf") << u"-inf"_s << u"-inf"_s << u"-inf"_s;
 }
 
 void DecimalTest::rounding()

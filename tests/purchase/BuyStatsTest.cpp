@@ -247,6 +247,11 @@ private Q_SLOTS:
         QTest::newRow("a huge amount paid back")
             << u"1e26"_s << QStringList{u"20000"_s, u"0"_s, u"20000"_s} << QStringList{u"4e30"_s, u"-4e30"_s}
             << totalsRow(u"38700.5"_s, u"2200"_s, u"24500"_s, u"4e+30"_s, u"-4e+30"_s);
+        // Beyond a double: SQLite keeps an infinity, PostgreSQL the number.
+        const bool sqlite = engineUnderTest() == db::Engine::SQLite;
+        QTest::newRow("paid beyond a double")
+            << u"1.2"_s << QStringList{u"20000"_s, u"0"_s, u"20000"_s} << QStringList{u"48000"_s, u"-1e400"_s}
+            << totalsRow(u"38700.5"_s, u"2200"_s, u"24500"_s, u"58800.1"_s, sqlite ? u"-inf"_s : u"-1e+400"_s);
         QTest::newRow("weights beyond a weighbridge")
             << u"1.2"_s << QStringList{u"1e20"_s, u"0"_s, u"1e20"_s} << QStringList{u"2.4e20"_s, u"0"_s}
             << totalsRow(u"1e+20"_s, u"2200"_s, u"1e+20"_s, u"2.4e+20"_s, u"9600"_s);

@@ -375,6 +375,10 @@ private Q_SLOTS:
                                             << u"1e+26"_s << u"4e+30"_s;
         QTest::newRow("price of 1e+26, tare above gross") << u"0"_s << u"20000"_s << u"1e26"_s << u"1e+26"_s
                                                           << u"-4e+30"_s;
+        // Beyond a double: SQLite keeps an infinity, PostgreSQL the number.
+        const bool sqlite = engineUnderTest() == db::Engine::SQLite;
+        QTest::newRow("payable beyond a double") << u"20000"_s << u"0"_s << u"1e305"_s << u"1e+305"_s
+                                                 << (sqlite ? u"inf"_s : u"4e+309"_s);
         QTest::newRow("weight beyond a weighbridge") << u"1e20"_s << u"0"_s << u"1.5"_s << u"1.5"_s << u"3e+20"_s;
     }
     void hugeStoredValuesAreListedAndProposed()

@@ -158,12 +158,12 @@ Decimal::Decimal()
     new (m_storage) Units{};
 }
 
-Decimal::Decimal(const Decimal &other)
+Decimal::Decimal(const Decimal &other) : m_special(other.m_special)
 {
     new (m_storage) Units{other.units()};
 }
 
-Decimal::Decimal(Decimal &&other) noexcept
+Decimal::Decimal(Decimal &&other) noexcept : m_special(other.m_special)
 {
     new (m_storage) Units{std::move(other.units())};
 }
@@ -171,12 +171,14 @@ Decimal::Decimal(Decimal &&other) noexcept
 Decimal &Decimal::operator=(const Decimal &other)
 {
     units().value = other.units().value;
+    m_special = other.m_special;
     return *this;
 }
 
 Decimal &Decimal::operator=(Decimal &&other) noexcept
 {
     units().value = std::move(other.units().value);
+    m_special = other.m_special;
     return *this;
 }
 
@@ -187,10 +189,22 @@ Decimal::~Decimal()
 
 std::optional<Decimal> Decimal::fromText(QStringView text)
 {
+    Decimal result;
+    QStringView word = text.trimmed();
+    const bool minus = word.startsWith(u'-');
+    if (minus || word.startsWith(u'+'))
+        word = word.sliced(1);
+    if (word.compare("inf"_L1, Qt::CaseInsensitive) == 0 || word.compare("infinity"_L1, Qt::CaseInsensitive) == 0) {
+        result.m_special = minus ? Special::MinusInfinity : Special::PlusInfinity;
+        return result;
+    }
+    if (word.compare("nan"_L1, Qt::CaseInsensitive) == 0) {
+        result.m_special = Special::NotANumber;
+        return result;
+    }
     std::optional<Scanned> scanned = Scan(text, true);
     if (!scanned)
         return std::nullopt;
-    Decimal result;
     if (scanned->digits.empty())
         return result;
     const int shift = scanned->exponent + kScale;
@@ -238,48 +252,65 @@ Decimal Decimal::operator-() const
 {
     Decimal result;
     result.units().value = -units().value;
+    result.m_special = m_special == Special::PlusInfinity    ? Special::MinusInfinity
+                       : m_special == Special::MinusInfinity ? Special::PlusInfinity
+                                                             : m_special;
     return result;
 }
 
 Decimal &Decimal::operator+=(const Decimal &other)
 {
-    units().value += other.units().value;
+    if (isFinite() && other.isFinite()) {
+        units().value += other.units().value;
+        return *this;
+    }
+    // As a double adds: an infinity wins over every number, two opposite
+    // ones give no number.
+    if (isFinite())
+        m_special = other.m_special;
+    else if (!other.isFinite() && other.m_special != m_special)
+        m_special = Special::NotANumber;
+    units().value = 0;
     return *this;
 }
 
 Decimal &Decimal::operator-=(const Decimal &other)
 {
-    units().value -= other.units().value;
-    return *this;
+    return *this += -other;
 }
 
 std::strong_ordering Decimal::operator<=>(const Decimal &other) const
 {
-    const int c = units().value.compare(other.units().value);
-    if (c < 0)
-        return std::strong_ordering::less;
-    if (c > 0)
-        return std::strong_ordering::greater;
-    return std::strong_ordering::equal;
+    // -inf, the numbers, +inf, nan: an order in which no value outside the
+    // numbers lies in a range of them.
+    const auto rank = [](Special s) {
+        return s == Special::MinusInfinity ? -1 : s == Special::None ? 0 : s == Special::PlusInfinity ? 1 : 2;
+    };
+    if (m_special != other.m_special)
+        return rank(m_special) <=> rank(other.m_special);
+    const int c = isFinite() ? units().value.compare(other.units().value) : 0;
+    return c <=> 0;
 }
 
 bool Decimal::operator==(const Decimal &other) const
 {
-    return units().value == other.units().value;
+    return (*this <=> other) == 0;
 }
 
 bool Decimal::isZero() const
 {
-    return units().value.is_zero();
+    return isFinite() && units().value.is_zero();
 }
 
 bool Decimal::isNegative() const
 {
-    return units().value.sign() < 0;
+    return m_special == Special::MinusInfinity || (isFinite() && units().value.sign() < 0);
 }
 
 Decimal Decimal::floor() const
 {
+    if (!isFinite())
+        return *this;
     Int whole;
     Int fraction;
     boost::multiprecision::divide_qr(units().value, One(), whole, fraction);
@@ -292,6 +323,8 @@ Decimal Decimal::floor() const
 
 Decimal Decimal::roundHalfAwayFromZero() const
 {
+    if (!isFinite())
+        return *this;
     Decimal result;
     result.units().value = DivideRounded(units().value, One()) * One();
     return result;
@@ -299,6 +332,16 @@ Decimal Decimal::roundHalfAwayFromZero() const
 
 QString Decimal::toText() const
 {
+    switch (m_special) {
+    case Special::PlusInfinity:
+        return u"inf"_s;
+    case Special::MinusInfinity:
+        return u"-inf"_s;
+    case Special::NotANumber:
+        return u"nan"_s;
+    case Special::None:
+        break;
+    }
     const Int &value = units().value;
     if (value.is_zero())
         return u"0"_s;

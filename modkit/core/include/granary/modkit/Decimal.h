@@ -25,7 +25,11 @@ public:
     // or large values). Blanks around it are ignored. Digits beyond the
     // eighteenth decimal place are rounded half away from zero. There is no
     // upper limit short of the largest exponent a database writes (a
-    // PostgreSQL numeric has up to 131072 digits before its point).
+    // PostgreSQL numeric has up to 131072 digits before its point). The
+    // texts "inf", "-inf" and "nan" (any case, also "infinity"), which a
+    // field of a double beyond its range shows, give values that are no
+    // finite number: they add as a double's would, compare above (+inf, nan)
+    // or below (-inf) every number and lie in no range.
     static std::optional<Decimal> fromText(QStringView text);
     static Decimal fromInteger(long long value);
 
@@ -39,6 +43,7 @@ public:
 
     bool isZero() const;
     bool isNegative() const;
+    bool isFinite() const { return m_special == Special::None; }
 
     // The largest whole number not above the value, and the whole number
     // nearest to it with halves away from zero.
@@ -49,7 +54,7 @@ public:
     // zeros and a trailing point dropped: the form in which the database
     // layer writes a number's text. Plain digits below 10^15, above it the
     // exponent form that a field of such a value shows ("2e+30",
-    // "1.23456789012346e+20").
+    // "1.23456789012346e+20"); "inf", "-inf" or "nan" for no finite number.
     QString toText() const;
 
 private:
@@ -59,6 +64,8 @@ private:
     Units &units();
     const Units &units() const;
     alignas(16) unsigned char m_storage[32];
+    enum class Special : signed char { None, PlusInfinity, MinusInfinity, NotANumber };
+    Special m_special = Special::None;
 };
 
 // The exact sum of number texts; empty and blank texts are skipped. A text
