@@ -274,6 +274,7 @@ private Q_SLOTS:
         QCOMPARE(numbers(g), (QStringList{u"0501-001"_s, u"0501-002"_s, u"0502-001"_s, u"0502-002"_s, u"0503-001"_s,
                                           u"0501-003"_s}));
         QCOMPARE(shownRow(g, g->rowCount() - 1), totals);
+        f->saveShot(u"buystats-huge-stored"_s);
     }
 
     void firstDayAfterLastDay()

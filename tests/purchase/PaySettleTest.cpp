@@ -397,6 +397,7 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(form, 18), (QStringList{payable, u"80"_s}));
 
         QVERIFY(pickTicket(form, id));
+        f->saveShot(u"paysettle-huge-stored"_s);
         QCOMPARE(edit(form, u"et_sfk"_s)->text(), payable);
         QCOMPARE(labelText(form, u"l_jedx"_s), QString());
         QCOMPARE(picked(form), id);
