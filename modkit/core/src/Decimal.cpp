@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +30,25 @@ constexpr int kMaxDigits = 150000;
 
 Int Power10(int n)
 {
+    // The powers a field's text needs, once; the others as asked.
+    static const std::vector<Int> common = [] {
+        std::vector<Int> powers{Int(1)};
+        for (int i = 1; i <= 2 * kScale + 4; ++i)
+            powers.push_back(powers.back() * 10);
+        return powers;
+    }();
+    if (size_t(n) < common.size())
+        return common[size_t(n)];
     return boost::multiprecision::pow(Int(10), unsigned(n));
+}
+
+// A digit string as an integer; the usual short ones without the library's
+// text parser.
+Int DigitsValue(const std::string &digits)
+{
+    if (digits.size() <= 19)
+        return Int(std::stoull(digits));
+    return Int(digits);
 }
 
 const Int &One()
@@ -218,9 +237,9 @@ std::optional<Decimal> Decimal::fromText(QStringView text)
         const int carried = RoundDigits(digits, size_t(keep)) - dropped;
         if (digits.empty() || digits == "0")
             return result;
-        result.units().value = Int(digits) * Power10(carried);
+        result.units().value = DigitsValue(digits) * Power10(carried);
     } else {
-        result.units().value = Int(digits) * Power10(shift);
+        result.units().value = DigitsValue(digits) * Power10(shift);
     }
     if (scanned->negative)
         result.units().value = -result.units().value;
