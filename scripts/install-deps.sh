@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsodium-dev libsqlite3-dev libpq-dev libjpeg62-turbo-dev zlib1g-dev
+  libsodium-dev libsqlite3-dev libboost-dev libpq-dev libjpeg62-turbo-dev zlib1g-dev
   postgresql
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void fieldText_data();
     void fieldText();
     void computedNumbers();
+    void numbersBeyondADouble_data();
+    void numbersBeyondADouble();
     void timesAreNotShifted();
     void keyParam_data();
     void keyParam();
@@ -188,6 +190,35 @@ void tst_DbRead::computedNumbers()
                                u"select 毛重 + 皮重, 毛重 * 3, 皮重 / 3 from b_slinfo"_s);
     // Six decimals at most, on both engines alike.
     QCOMPARE(computed, Rows({{u"0.3"_s, u"0.3"_s, u"0.066667"_s}}));
+}
+
+void tst_DbRead::numbersBeyondADouble_data()
+{
+    // Values an old database or another program may hold: PostgreSQL's
+    // numeric keeps them exactly, where a double overflows or underflows.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1e400") << u"1e400"_s << u"1e+400"_s;
+    QTest::newRow("-1e400") << u"-1e400"_s << u"-1e+400"_s;
+    QTest::newRow("1e-400") << u"1e-400"_s << u"0"_s;
+    QTest::newRow("-1e-400") << u"-1e-400"_s << u"0"_s;
+    QTest::newRow("fifteen digits of a huge one")
+        << u"12345678901234567890e400"_s << u"1.23456789012346e+419"_s;
+    QTest::newRow("rounding carries into the exponent") << u"9999999999999999e400"_s << u"1e+416"_s;
+    QTest::newRow("huge with decimals") << u"-25"_s + QString(399, u'0') + u".75"_s << u"-2.5e+400"_s;
+}
+
+void tst_DbRead::numbersBeyondADouble()
+{
+    if (m_db->connection().engine() != granary::db::Engine::PostgreSQL)
+        QSKIP("a SQLite number is a double");
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    Query query(&m_db->connection());
+    query.execute(u"insert into b_slinfo(单价) values (cast(? as numeric))"_s, {stored}, false);
+    query.execute(u"select 单价, 单价 * 1 as 复算 from b_slinfo"_s, {}, true);
+    QCOMPARE(query.text(u"单价"_s), expected);
+    QCOMPARE(query.text(u"复算"_s), expected);
 }
 
 void tst_DbRead::timesAreNotShifted()

@@ -165,6 +165,10 @@ private Q_SLOTS:
                                                      << u"312.4"_s;
         QTest::newRow("balancecollect, blanks around") << u"balancecollect"_s << u"chen"_s << u" 88 "_s
                                                        << u"88"_s;
+        // The bounds of an amount: what a voucher can word, either way.
+        QTest::newRow("payout, the largest amount") << u"payout"_s << u"chen"_s << u"21474836"_s << u"21474836"_s;
+        QTest::newRow("balancecollect, a negative amount") << u"balancecollect"_s << u"chen"_s << u"-21474836"_s
+                                                           << u"-21474836"_s;
     }
 
     void addStoresTheTransfer()
@@ -205,7 +209,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("person");
         QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("notice"); // "number": the field's not-a-number notice
+        QTest::addColumn<QString>("notice"); // "number": the field's not-a-number notice, "range": out of range
         for (const QString &module : {u"payout"_s, u"balancecollect"_s}) {
             const QByteArray m = module.toUtf8();
             QTest::addRow("%s, no person", m.constData()) << module << QString() << u"100"_s << kPersonMissing;
@@ -215,6 +219,11 @@ private Q_SLOTS:
             QTest::addRow("%s, letters", m.constData()) << module << u"chen"_s << u"12元"_s << u"number"_s;
             QTest::addRow("%s, exponent", m.constData()) << module << u"chen"_s << u"1e3"_s << u"number"_s;
             QTest::addRow("%s, two points", m.constData()) << module << u"chen"_s << u"1.2.3"_s << u"number"_s;
+            // No sum of money beyond what a voucher can word.
+            QTest::addRow("%s, above the capital numerals", m.constData())
+                << module << u"chen"_s << u"21474836.01"_s << u"range"_s;
+            QTest::addRow("%s, 26 digits back", m.constData())
+                << module << u"chen"_s << u"-99999999999999999999999999"_s << u"range"_s;
         }
     }
 
@@ -225,7 +234,9 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QString, notice);
         const Build &b = build(module);
-        const QString expected = notice == u"number" ? NotANumberNotice(b.amountName) : notice;
+        const QString expected = notice == u"number" ? NotANumberNotice(b.amountName)
+                                 : notice == u"range" ? OutOfRangeNotice(b.amountName, NumberKind::Amount)
+                                                      : notice;
 
         QWidget *form = open(b);
         QVERIFY(form);

@@ -230,6 +230,53 @@ private Q_SLOTS:
         }
     }
 
+    // Values an old database or another program left, far beyond what can
+    // be typed (a price of 1e+26 gives a payable amount of 4e+30): the
+    // statistics still end in their TotalsRow, exact where the 15 digits
+    // show it, and no error.
+    void hugeStoredValuesStillAddUp_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QStringList>("weights"); // gross, tare, net
+        QTest::addColumn<QStringList>("amounts"); // payable, paid
+        QTest::addColumn<QStringList>("totals");
+        QTest::newRow("payable of a 26-digit price")
+            << u"99999999999999999999999999"_s << QStringList{u"20000"_s, u"0"_s, u"20000"_s}
+            << QStringList{u"4e30"_s, QString()}
+            << totalsRow(u"38700.5"_s, u"2200"_s, u"24500"_s, u"4e+30"_s, u"9600"_s);
+        QTest::newRow("a huge amount paid back")
+            << u"1e26"_s << QStringList{u"20000"_s, u"0"_s, u"20000"_s} << QStringList{u"4e30"_s, u"-4e30"_s}
+            << totalsRow(u"38700.5"_s, u"2200"_s, u"24500"_s, u"4e+30"_s, u"-4e+30"_s);
+        // Beyond a double: SQLite keeps an infinity, PostgreSQL the number.
+        const bool sqlite = engineUnderTest() == db::Engine::SQLite;
+        QTest::newRow("paid beyond a double")
+            << u"1.2"_s << QStringList{u"20000"_s, u"0"_s, u"20000"_s} << QStringList{u"48000"_s, u"-1e400"_s}
+            << totalsRow(u"38700.5"_s, u"2200"_s, u"24500"_s, u"58800.1"_s, sqlite ? u"-inf"_s : u"-1e+400"_s);
+        QTest::newRow("weights beyond a weighbridge")
+            << u"1.2"_s << QStringList{u"1e20"_s, u"0"_s, u"1e20"_s} << QStringList{u"2.4e20"_s, u"0"_s}
+            << totalsRow(u"1e+20"_s, u"2200"_s, u"1e+20"_s, u"2.4e+20"_s, u"9600"_s);
+    }
+
+    void hugeStoredValuesStillAddUp()
+    {
+        QFETCH(QString, price);
+        QFETCH(QStringList, weights);
+        QFETCH(QStringList, amounts);
+        QFETCH(QStringList, totals);
+        insertTickets();
+        ticket(u"0501-003"_s, kFirst, u"小麦"_s, u"付款"_s, weights[0], weights[1], weights[2], amounts[0],
+               amounts[1]);
+        f->execute(u"update b_slinfo set 单价=? where 收购单号='0501-003'"_s, {price});
+        QWidget *form = open();
+        run(form, kFirst, kLast, u"<所有品种>"_s);
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(f->dialogs.messages().size(), 0);
+        QCOMPARE(numbers(g), (QStringList{u"0501-001"_s, u"0501-002"_s, u"0502-001"_s, u"0502-002"_s, u"0503-001"_s,
+                                          u"0501-003"_s}));
+        QCOMPARE(shownRow(g, g->rowCount() - 1), totals);
+        f->saveShot(u"buystats-huge-stored"_s);
+    }
+
     void firstDayAfterLastDay()
     {
         insertTickets();

@@ -199,36 +199,53 @@ private Q_SLOTS:
                  QList<QStringList>{{u"/三轮车/货车/"_s}});
     }
 
-    void priceThatIsNoNumberSendsNothing_data()
+    void refusedNumberSendsNothing_data()
     {
-        QTest::addColumn<QString>("price");
-        QTest::newRow("letters") << u"abc"_s;
-        QTest::newRow("decimal comma") << u"1,25"_s;
-        QTest::newRow("with unit") << u"1.25元"_s;
-        QTest::newRow("empty") << QString();
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("notice");
+        const QString noPrice = u"“单价”必须是数字，请重新输入！"_s;
+        const QString priceRange = u"“单价”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
+        QTest::newRow("letters") << u"et_dj"_s << u"abc"_s << noPrice;
+        QTest::newRow("decimal comma") << u"et_dj"_s << u"1,25"_s << noPrice;
+        QTest::newRow("with unit") << u"et_dj"_s << u"1.25元"_s << noPrice;
+        QTest::newRow("empty") << u"et_dj"_s << QString() << noPrice;
+        // Such a price made every payable amount and total unreadable.
+        QTest::newRow("price of 26 digits") << u"et_dj"_s << u"99999999999999999999999999"_s << priceRange;
+        QTest::newRow("price above 100") << u"et_dj"_s << u"100.01"_s << priceRange;
+        QTest::newRow("negative price") << u"et_dj"_s << u"-1.2"_s << priceRange;
+        QTest::newRow("moisture above 100") << u"et_sf"_s << u"100.5"_s
+                                            << u"“水分”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
+        QTest::newRow("impurity no number") << u"et_zz"_s << u"abc"_s << u"“杂质”必须是数字，请重新输入！"_s;
+        QTest::newRow("negative mould rate") << u"et_sml"_s << u"-1"_s
+                                             << u"“生霉率”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
+        QTest::newRow("milling yield of 26 digits") << u"et_cml"_s << u"99999999999999999999999999"_s
+                                                    << u"“出米率”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
     }
 
-    void priceThatIsNoNumberSendsNothing()
+    void refusedNumberSendsNothing()
     {
-        QFETCH(QString, price);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, notice);
         insertTicket(number(1), status::kIssued, today());
         QWidget *form = open();
         QVERIFY(form);
         QCOMPARE(dayList(form)->count(), 1);
 
         fillTicket(form, u"张三"_s);
-        fill(form, {{u"et_dj"_s, price}});
+        fill(form, {{field, text}});
         ScreenFixture::click(form, u"bt_bc"_s);
 
-        QCOMPARE(f->dialogs.texts(), QStringList{u"“单价”必须是数字，请重新输入！"_s});
+        QCOMPARE(f->dialogs.texts(), QStringList{notice});
         QCOMPARE(ticketCount(), 1);
         QCOMPARE(items(dayList(form)), QStringList{number(1) + u"[已发号]"_s});
         QCOMPARE(edit(form, u"et_xm"_s)->text(), u"张三"_s);
-        QCOMPARE(edit(form, u"et_dj"_s)->text(), price);
+        QCOMPARE(edit(form, field)->text(), text);
         QCOMPARE(combo(form, u"cb_pz"_s)->currentText(), u"小麦"_s);
         QCOMPARE(edit(form, u"et_sgdh"_s)->text(), number(2));
 
-        fill(form, {{u"et_dj"_s, u"1.2"_s}});
+        fill(form, {{field, u"1.2"_s}});
         ScreenFixture::click(form, u"bt_bc"_s);
         QCOMPARE(items(dayList(form)), (QStringList{number(1) + u"[已发号]"_s, number(2) + u"[已发号]"_s}));
     }

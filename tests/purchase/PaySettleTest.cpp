@@ -38,6 +38,7 @@ const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，�
 const QString kAmountNotANumber = u"“实付款”必须是数字，请重新输入！"_s;
 const QString kAmountHasNoWords = u"实付款无法写成金额大写：金额须为整数元，最多21474836元，请重新输入！"_s;
 const QString kWordsOfAnotherAmount = u"金额大写与实付款不一致，请重新输入实付款！"_s;
+const QString kAmountOutOfRange = u"“实付款”超出范围，必须在 -21474836 到 21474836 之间，请重新输入！"_s;
 const QByteArray kUser = "pay";
 const QByteArray kPassword = "desk-5";
 
@@ -305,15 +306,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("refusal"); // empty: paid and printed
+        // Paying checks the amount's range and number form before its words.
+        QTest::addColumn<QString>("payRefusal");
         QTest::newRow("largest typed") << true << u"21474836"_s << u"贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s
-                                       << QString();
+                                       << QString() << QString();
         QTest::newRow("largest negative") << false << u"-21474836"_s << u"负贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s
-                                          << QString();
-        QTest::newRow("one above typed") << true << u"21474837"_s << QString() << kAmountHasNoWords;
-        QTest::newRow("nine digits typed") << true << u"214748367"_s << QString() << kAmountHasNoWords;
-        QTest::newRow("negative one above") << false << u"-21474837"_s << QString() << kAmountHasNoWords;
-        QTest::newRow("with fen") << false << u"1234.5"_s << QString() << kAmountHasNoWords;
-        QTest::newRow("emptied") << true << QString() << u"壹仟贰佰叁拾伍元整"_s << kWordsOfAnotherAmount;
+                                          << QString() << QString();
+        QTest::newRow("one above typed") << true << u"21474837"_s << QString() << kAmountHasNoWords
+                                         << kAmountOutOfRange;
+        QTest::newRow("nine digits typed") << true << u"214748367"_s << QString() << kAmountHasNoWords
+                                           << kAmountOutOfRange;
+        QTest::newRow("negative one above") << false << u"-21474837"_s << QString() << kAmountHasNoWords
+                                            << kAmountOutOfRange;
+        QTest::newRow("with fen") << false << u"1234.5"_s << QString() << kAmountHasNoWords << kAmountHasNoWords;
+        QTest::newRow("emptied") << true << QString() << u"壹仟贰佰叁拾伍元整"_s << kWordsOfAnotherAmount
+                                 << kAmountNotANumber;
     }
     void payAndPrintWaitForAmountAndWords()
     {
@@ -321,6 +328,7 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QString, words);
         QFETCH(QString, refusal);
+        QFETCH(QString, payRefusal);
         const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
         QWidget *form = open();
         QVERIFY(pickTicket(form, id));
@@ -342,8 +350,7 @@ private Q_SLOTS:
             QCOMPARE(ticket(id), (QStringList{status::kPaid, amount}));
             return;
         }
-        // An empty amount is refused as no number before its words are looked at.
-        QCOMPARE(f->dialogs.texts(), QStringList{amount.isEmpty() ? kAmountNotANumber : refusal});
+        QCOMPARE(f->dialogs.texts(), QStringList{payRefusal});
         QCOMPARE(ticket(id), (QStringList{status::kTare, u"0"_s}));
         QVERIFY(records().isEmpty());
         QCOMPARE(picked(form), id);
@@ -477,17 +484,21 @@ private Q_SLOTS:
     void amountIsCheckedBeforeAnythingIsSent_data()
     {
         QTest::addColumn<QString>("amount");
-        QTest::addColumn<bool>("paid");
-        QTest::newRow("negative") << u"-36"_s << true;
-        QTest::newRow("empty") << u""_s << false;
-        QTest::newRow("blank") << u"  "_s << false;
-        QTest::newRow("pasted text") << u"12元"_s << false;
-        QTest::newRow("exponent") << u"1e3"_s << false;
+        QTest::addColumn<QString>("notice"); // none: paid
+        QTest::newRow("negative") << u"-36"_s << QString();
+        QTest::newRow("the largest worded") << u"21474836"_s << QString();
+        QTest::newRow("empty") << u""_s << kAmountNotANumber;
+        QTest::newRow("blank") << u"  "_s << kAmountNotANumber;
+        QTest::newRow("pasted text") << u"12元"_s << kAmountNotANumber;
+        QTest::newRow("exponent") << u"1e3"_s << kAmountNotANumber;
+        QTest::newRow("above the capital numerals") << u"21474837"_s << kAmountOutOfRange;
+        QTest::newRow("far below") << u"-99999999999999999999999999"_s << kAmountOutOfRange;
     }
     void amountIsCheckedBeforeAnythingIsSent()
     {
         QFETCH(QString, amount);
-        QFETCH(bool, paid);
+        QFETCH(QString, notice);
+        const bool paid = notice.isEmpty();
         const QString id = insertPayable(u"1219-001"_s, u"-35.4"_s);
         QWidget *form = open();
         QVERIFY(pickTicket(form, id));
@@ -498,10 +509,63 @@ private Q_SLOTS:
             QCOMPARE(records().size(), 1);
             return;
         }
-        QCOMPARE(f->dialogs.texts(), QStringList{kAmountNotANumber});
+        QCOMPARE(f->dialogs.texts(), QStringList{notice});
         QCOMPARE(ticket(id), (QStringList{status::kTare, u"0"_s}));
         QVERIFY(records().isEmpty());
         QCOMPARE(picked(form), id);
+    }
+
+    // Values that an old database or another program left, far beyond what
+    // can be typed: the list, the payable amount and the proposal are shown
+    // without a conversion error; such an amount has no words and is not paid.
+    void hugeStoredValuesAreListedAndProposed_data()
+    {
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("tare");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("shownPrice");
+        QTest::addColumn<QString>("payable");
+        QTest::newRow("price of 26 digits") << u"20000"_s << u"0"_s << u"99999999999999999999999999"_s
+                                            << u"1e+26"_s << u"4e+30"_s;
+        QTest::newRow("price of 1e+26, tare above gross") << u"0"_s << u"20000"_s << u"1e26"_s << u"1e+26"_s
+                                                          << u"-4e+30"_s;
+        // Beyond a double: SQLite keeps an infinity, PostgreSQL the number.
+        const bool sqlite = engineUnderTest() == db::Engine::SQLite;
+        QTest::newRow("payable beyond a double") << u"20000"_s << u"0"_s << u"1e305"_s << u"1e+305"_s
+                                                 << (sqlite ? u"inf"_s : u"4e+309"_s);
+        QTest::newRow("weight beyond a weighbridge") << u"1e20"_s << u"0"_s << u"1.5"_s << u"1.5"_s << u"3e+20"_s;
+    }
+    void hugeStoredValuesAreListedAndProposed()
+    {
+        QFETCH(QString, gross);
+        QFETCH(QString, tare);
+        QFETCH(QString, price);
+        QFETCH(QString, shownPrice);
+        QFETCH(QString, payable);
+        const QString id = insertTicket(u"1219-001"_s, status::kTare, gross, tare, price);
+        const QString other = insertPayable(u"1219-002"_s, u"80"_s);
+        QWidget *form = open();
+        QVERIFY(form);
+        QCOMPARE(gridColumn(form, 20), (QStringList{id, other}));
+        QCOMPARE(gridColumn(form, 14).value(0), shownPrice);
+        QCOMPARE(gridColumn(form, 18), (QStringList{payable, u"80"_s}));
+
+        QVERIFY(pickTicket(form, id));
+        f->saveShot(u"paysettle-huge-stored"_s);
+        QCOMPARE(edit(form, u"et_sfk"_s)->text(), payable);
+        QCOMPARE(labelText(form, u"l_jedx"_s), QString());
+        QCOMPARE(picked(form), id);
+        QCOMPARE(f->dialogs.texts(), QStringList());
+
+        pay(form);
+        QCOMPARE(f->dialogs.texts(), QStringList{kAmountNotANumber});
+        QCOMPARE(ticket(id), (QStringList{status::kTare, u"0"_s}));
+        QVERIFY(records().isEmpty());
+
+        // The next ticket is proposed and worded as ever.
+        QVERIFY(pickTicket(form, other));
+        QCOMPARE(edit(form, u"et_sfk"_s)->text(), u"80"_s);
+        QCOMPARE(labelText(form, u"l_jedx"_s), u"捌拾元整"_s);
     }
 
     // A payment whose record cannot be written leaves the ticket unchanged.

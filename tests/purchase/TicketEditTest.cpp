@@ -323,8 +323,23 @@ private Q_SLOTS:
         QCOMPARE(grid(form)->rowCount(), 3);
     }
 
-    void rejectedPriceKeepsTheDialogOpen()
+    void rejectedNumberKeepsTheDialogOpen_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("price not a number") << u"et_dj"_s << u"abc"_s << u"“单价”必须是数字，请重新输入！"_s;
+        QTest::newRow("price of 26 digits") << u"et_dj"_s << u"99999999999999999999999999"_s
+                                            << u"“单价”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
+        QTest::newRow("impurity above 100") << u"et_zz"_s << u"101"_s
+                                            << u"“杂质”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
+    }
+
+    void rejectedNumberKeepsTheDialogOpen()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, notice);
         insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         const QList<QStringList> before = f->select(kIssueColumns);
         QWidget *form = open();
@@ -334,7 +349,7 @@ private Q_SLOTS:
         QString typedName;
         runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
             retype(dialog, u"et_xm"_s, u"改了"_s);
-            retype(dialog, u"et_dj"_s, u"abc"_s);
+            retype(dialog, field, text);
             press(dialog, u"bt_bc"_s);
             stillOpen = dialog->isVisible();
             typedName = dialog->findChild<QLineEdit *>(u"et_xm"_s)->text();
@@ -342,7 +357,7 @@ private Q_SLOTS:
 
         QVERIFY(stillOpen);
         QCOMPARE(typedName, u"改了"_s);
-        QCOMPARE(f->dialogs.texts(), QStringList{u"“单价”必须是数字，请重新输入！"_s});
+        QCOMPARE(f->dialogs.texts(), QStringList{notice});
         QCOMPARE(f->select(kIssueColumns), before);
     }
 

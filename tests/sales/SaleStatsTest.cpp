@@ -99,6 +99,41 @@ private Q_SLOTS:
         QCOMPARE(totalsRow(grid(form)), totals(u"0.3"_s, u"100000000000.03"_s));
     }
 
+    // A price far beyond what can be typed, left by an old database or
+    // another program, and the database's total of it: the statistics still
+    // end in their TotalsRow, exact where the 15 digits show it.
+    void hugeStoredPricesStillAddUp_data()
+    {
+        QTest::addColumn<QStringList>("prices");
+        QTest::addColumn<QStringList>("totalCells");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("a 23-digit price") << QStringList{u"99999999999999999999999"_s, u"1.2"_s}
+                                          << QStringList{u"4.01e+27"_s, u"48120"_s} << u"4.01e+27"_s;
+        QTest::newRow("huge totals that cancel")
+            << QStringList{u"99999999999999999999999"_s, u"-99999999999999999999999"_s, u"1.2"_s}
+            << QStringList{u"4.01e+27"_s, u"-4.01e+27"_s, u"48120"_s} << u"48120"_s;
+    }
+
+    void hugeStoredPricesStillAddUp()
+    {
+        QFETCH(QStringList, prices);
+        QFETCH(QStringList, totalCells);
+        QFETCH(QString, sum);
+        for (qsizetype i = 0; i < prices.size(); ++i) {
+            InsertSalesTicket(*f, {u"S"_s + QString::number(i), u"甲"_s, u"苏A"_s, u"统计"_s, SaleTime(), u"30100"_s,
+                                   u"10050"_s, u"30100"_s, u"10050"_s, u"20050"_s, prices[i], {}});
+        }
+        // The total as the data entry has the database compute it.
+        f->execute(u"update c_slingo set 总价=(客户毛重-客户皮重)*2*单价"_s);
+        QWidget *form = open();
+        QVERIFY(form);
+        ScreenFixture::click(form, u"bt_cx"_s);
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(f->dialogs.messages().size(), 0);
+        QCOMPARE(gridColumn(g, 12).mid(0, prices.size()), totalCells);
+        QCOMPARE(totalsRow(g), totals(QString::number(20050 * prices.size()), sum));
+    }
+
     void emptyRange_data()
     {
         QTest::addColumn<int>("first");

@@ -197,18 +197,30 @@ private Q_SLOTS:
         QCOMPARE(edit(form, u"et_dj"_s)->text(), u"1.25"_s);
     }
 
-    void priceMustBeANumber()
+    void priceMustBeANumberInRange_data()
     {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("decimal comma") << u"1,2"_s << NotANumberNotice(u"单价(元/斤)"_s);
+        QTest::newRow("above 100") << u"120"_s << OutOfRangeNotice(u"单价(元/斤)"_s, NumberKind::UnitPrice);
+        QTest::newRow("23 digits") << u"99999999999999999999999"_s
+                                   << OutOfRangeNotice(u"单价(元/斤)"_s, NumberKind::UnitPrice);
+    }
+
+    void priceMustBeANumberInRange()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, notice);
         QWidget *form = open();
         QVERIFY(form);
         fillTicket(form, u"新客户"_s);
-        fill(form, {{u"et_dj"_s, u"1,2"_s}});
+        fill(form, {{u"et_dj"_s, price}});
         ScreenFixture::click(form, u"bt_bc"_s);
-        QCOMPARE(f->dialogs.texts(), QStringList{NotANumberNotice(u"单价(元/斤)"_s)});
+        QCOMPARE(f->dialogs.texts(), QStringList{notice});
         QCOMPARE(f->dialogs.errors().size(), 0);
         QCOMPARE(ticketCount(), 0);
         QCOMPARE(list(u"销售客户"_s), u"/东方粮油/南方米业/"_s);
-        QCOMPARE(edit(form, u"et_dj"_s)->text(), u"1,2"_s);
+        QCOMPARE(edit(form, u"et_dj"_s)->text(), price);
     }
 
     void newValuesJoinTheirLists_data()

@@ -292,6 +292,11 @@ private Q_SLOTS:
         ScreenFixture::click(form, u"bt_tj"_s);
         QCOMPARE(f->dialogs.texts().mid(1), QStringList{NotANumberNotice(u"称量重量"_s)});
         QCOMPARE(sale(id), (QStringList{u"发号"_s, QString(), QString()}));
+        // So is one beyond a weighbridge.
+        lineEdit(form, u"et_clzl"_s)->setText(u"100000.5"_s);
+        ScreenFixture::click(form, u"bt_tj"_s);
+        QCOMPARE(f->dialogs.texts().mid(2), QStringList{OutOfRangeNotice(u"称量重量"_s, NumberKind::Weight)});
+        QCOMPARE(sale(id), (QStringList{u"发号"_s, QString(), QString()}));
 
         lineEdit(form, u"et_clzl"_s)->setText(u"011200"_s);
         ScreenFixture::click(form, u"bt_tj"_s);

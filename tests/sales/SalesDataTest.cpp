@@ -151,24 +151,32 @@ private Q_SLOTS:
         QCOMPARE(grid(form)->cell(14, 1), QString());
     }
 
-    void entryRefusesWhatIsNotANumber_data()
+    void entryRefusesWhatItCannotStore_data()
     {
         QTest::addColumn<QString>("gross");
         QTest::addColumn<QString>("tare");
         QTest::addColumn<QString>("price");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("gross not a number") << u"3万"_s << u"10000"_s << u"1.2"_s << u"客户毛重"_s;
-        QTest::newRow("empty tare") << u"30000"_s << u" "_s << u"1.2"_s << u"客户皮重"_s;
-        QTest::newRow("price with an exponent") << u"30000"_s << u"10000"_s << u"1e3"_s << u"销售单价"_s;
-        QTest::newRow("empty price") << u"30000"_s << u"10000"_s << QString() << u"销售单价"_s;
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("gross not a number") << u"3万"_s << u"10000"_s << u"1.2"_s << NotANumberNotice(u"客户毛重"_s);
+        QTest::newRow("empty tare") << u"30000"_s << u" "_s << u"1.2"_s << NotANumberNotice(u"客户皮重"_s);
+        QTest::newRow("price with an exponent") << u"30000"_s << u"10000"_s << u"1e3"_s
+                                                << NotANumberNotice(u"销售单价"_s);
+        QTest::newRow("empty price") << u"30000"_s << u"10000"_s << QString() << NotANumberNotice(u"销售单价"_s);
+        // A total of 4e+27 yuan came of such a price.
+        QTest::newRow("price of 23 digits") << u"30000"_s << u"10000"_s << u"99999999999999999999999"_s
+                                            << OutOfRangeNotice(u"销售单价"_s, NumberKind::UnitPrice);
+        QTest::newRow("gross beyond a weighbridge") << u"100000.5"_s << u"10000"_s << u"1.2"_s
+                                                    << OutOfRangeNotice(u"客户毛重"_s, NumberKind::Weight);
+        QTest::newRow("negative tare") << u"30000"_s << u"-1"_s << u"1.2"_s
+                                       << OutOfRangeNotice(u"客户皮重"_s, NumberKind::Weight);
     }
 
-    void entryRefusesWhatIsNotANumber()
+    void entryRefusesWhatItCannotStore()
     {
         QFETCH(QString, gross);
         QFETCH(QString, tare);
         QFETCH(QString, price);
-        QFETCH(QString, caption);
+        QFETCH(QString, notice);
         const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
         QWidget *form = openEntry();
         QVERIFY(form);
@@ -176,7 +184,7 @@ private Q_SLOTS:
         typeWeights(form, gross, tare, price);
         ScreenFixture::click(form, u"bt_xz"_s);
 
-        QCOMPARE(f->dialogs.texts(), QStringList{NotANumberNotice(caption)});
+        QCOMPARE(f->dialogs.texts(), QStringList{notice});
         QCOMPARE(f->select(kTicketSql, {key}).value(0).mid(0, 4),
                  (QStringList{u"结算"_s, u"30100"_s, u"10050"_s, QString()}));
         QCOMPARE(component<QLineEdit>(form, u"et_khmz"_s)->text(), gross);
@@ -271,20 +279,35 @@ private Q_SLOTS:
         QCOMPARE(editTexts(form), QStringList(8));
     }
 
-    void modificationRefusesWhatIsNotANumber()
+    void modificationRefusesWhatItCannotStore_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("local tare with a comma") << u"et_bdpz"_s << u"10,050"_s << NotANumberNotice(u"本地皮重"_s);
+        QTest::newRow("price of 23 digits") << u"et_xsdj"_s << u"99999999999999999999999"_s
+                                            << OutOfRangeNotice(u"销售单价"_s, NumberKind::UnitPrice);
+        QTest::newRow("local gross beyond a weighbridge")
+            << u"et_bdmz"_s << u"1000000"_s << OutOfRangeNotice(u"本地毛重"_s, NumberKind::Weight);
+    }
+
+    void modificationRefusesWhatItCannotStore()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, notice);
         const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
+        const QList<QStringList> before = f->select(kTicketSql, {key});
         QWidget *form = openEdit();
         QVERIFY(form);
         QVERIFY(retype(form, u"cb_khmc"_s, u"<所有客户>"_s));
         ScreenFixture::click(form, u"bt_cx"_s);
         pickRow(grid(form), 1);
-        QVERIFY(retype(form, u"et_bdpz"_s, u"10,050"_s));
+        QVERIFY(retype(form, field, text));
         ScreenFixture::click(form, u"bt_xz"_s);
-        QCOMPARE(f->dialogs.texts(), QStringList{NotANumberNotice(u"本地皮重"_s)});
-        QCOMPARE(f->select(kTicketSql, {key}).value(0).mid(0, 3),
-                 (QStringList{u"结算"_s, u"30100"_s, u"10050"_s}));
-        QCOMPARE(component<QLineEdit>(form, u"et_bdpz"_s)->text(), u"10,050"_s);
+        QCOMPARE(f->dialogs.texts(), QStringList{notice});
+        QCOMPARE(f->select(kTicketSql, {key}), before);
+        QCOMPARE(component<QLineEdit>(form, field)->text(), text);
     }
 };
 

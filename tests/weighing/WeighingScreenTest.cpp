@@ -106,8 +106,8 @@ private Q_SLOTS:
     void staleReadingIsNeitherShownNorCopied_data();
     void staleReadingIsNeitherShownNorCopied();
     void captureRecreatesADroppedDayTable();
-    void weightThatIsNoNumberSendsNothing_data();
-    void weightThatIsNoNumberSendsNothing();
+    void weightOutsideItsRangeSendsNothing_data();
+    void weightOutsideItsRangeSendsNothing();
 };
 
 void WeighingScreenTest::design()
@@ -507,20 +507,28 @@ void WeighingScreenTest::captureRecreatesADroppedDayTable()
     QCOMPARE(f->pictureRows(id), (Rows{{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
 }
 
-void WeighingScreenTest::weightThatIsNoNumberSendsNothing_data()
+void WeighingScreenTest::weightOutsideItsRangeSendsNothing_data()
 {
     QTest::addColumn<WeighingBuild>("build");
     QTest::addColumn<QString>("weight"); // typed (the seed operator may type)
+    QTest::addColumn<QString>("notice");
+    const QString noNumber = u"“称量重量”必须是数字，请重新输入！"_s;
+    const QString outOfRange = u"“称量重量”超出范围，必须在 0 到 100000 之间，请重新输入！"_s;
     for (const WeighingBuild &build : {grossBuild(), tareBuild()}) {
         for (const QString &weight : {u"12吨"_s, u"7,5t"_s, u"abc"_s, u"1e3"_s, QString()})
-            QTest::addRow("%s, \"%s\"", qPrintable(build.module), qPrintable(weight)) << build << weight;
+            QTest::addRow("%s, \"%s\"", qPrintable(build.module), qPrintable(weight)) << build << weight << noNumber;
+        // Beyond a weighbridge, or below nothing.
+        for (const QString &weight : {u"100000.5"_s, u"99999999999999999999999999"_s, u"-20"_s})
+            QTest::addRow("%s, \"%s\"", qPrintable(build.module), qPrintable(weight))
+                << build << weight << outOfRange;
     }
 }
 
-void WeighingScreenTest::weightThatIsNoNumberSendsNothing()
+void WeighingScreenTest::weightOutsideItsRangeSendsNothing()
 {
     QFETCH(WeighingBuild, build);
     QFETCH(QString, weight);
+    QFETCH(QString, notice);
     const QString id = f->insertTicket(u"1219-001"_s, build.statusListed, today(), u"9000"_s);
     QWidget *form = open(build);
     QVERIFY(form);
@@ -530,7 +538,7 @@ void WeighingScreenTest::weightThatIsNoNumberSendsNothing()
     const QStringList before = f->ticket(id);
 
     ScreenFixture::click(form, u"bt_tj"_s);
-    QCOMPARE(f->dialogs.texts(), QStringList{u"“称量重量”必须是数字，请重新输入！"_s});
+    QCOMPARE(f->dialogs.texts(), QStringList{notice});
     QCOMPARE(f->ticket(id), before);
     QCOMPARE(f->pictureRows(id), (Rows{{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
     // The list stays as it was, and so do the inputs.

@@ -2,50 +2,70 @@
 
 #include "granary/platform/Error.h"
 
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace granary {
 
+// Without expression templates: plain values, as the arithmetic here is short.
+using Int = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<>, boost::multiprecision::et_off>;
+
+struct Decimal::Units {
+    Int value;
+};
+
 namespace {
 
-using Int = DecimalUnits;
-
 constexpr int kScale = 18;
-constexpr int kMaxDigits = 36; // significant digits a text may carry
+// A PostgreSQL numeric has at most 131072 digits before its point and 16383
+// after it; a text beyond that comes from no database and is no number here.
+constexpr int kMaxExponent = 140000;
+constexpr int kMaxDigits = 150000;
 
-constexpr Int Power10(int n)
+Int Power10(int n)
 {
-    Int p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
+    // The powers a field's text needs, once; the others as asked.
+    static const std::vector<Int> common = [] {
+        std::vector<Int> powers{Int(1)};
+        for (int i = 1; i <= 2 * kScale + 4; ++i)
+            powers.push_back(powers.back() * 10);
+        return powers;
+    }();
+    if (size_t(n) < common.size())
+        return common[size_t(n)];
+    return boost::multiprecision::pow(Int(10), unsigned(n));
 }
 
-constexpr Int kOne = Power10(kScale);
+// A digit string as an integer; the usual short ones without the library's
+// text parser.
+Int DigitsValue(const std::string &digits)
+{
+    if (digits.size() <= 19)
+        return Int(std::stoull(digits));
+    return Int(digits);
+}
+
+const Int &One()
+{
+    static const Int one = Power10(kScale);
+    return one;
+}
 
 // Divides with the quotient rounded half away from zero.
-Int DivideRounded(Int value, Int divisor)
+Int DivideRounded(const Int &value, const Int &divisor)
 {
-    const Int quotient = value / divisor;
-    const Int remainder = value % divisor;
-    const Int twice = remainder < 0 ? -remainder * 2 : remainder * 2;
-    if (twice >= divisor)
+    Int quotient;
+    Int remainder;
+    boost::multiprecision::divide_qr(value, divisor, quotient, remainder);
+    if (abs(remainder) * 2 >= divisor)
         return value < 0 ? quotient - 1 : quotient + 1;
     return quotient;
-}
-
-std::string Digits(Int value) // value >= 0
-{
-    if (value == 0)
-        return "0";
-    std::string digits;
-    while (value > 0) {
-        digits.insert(digits.begin(), char('0' + int(value % 10)));
-        value /= 10;
-    }
-    return digits;
 }
 
 struct Scanned {
@@ -76,7 +96,8 @@ std::optional<Scanned> Scan(QStringView text, bool exponentAllowed)
         }
         if (c < u'0' || c > u'9')
             break;
-        ++digitCount;
+        if (++digitCount > kMaxDigits)
+            return std::nullopt;
         if (inFraction)
             ++fractionDigits;
         if (result.digits.empty() && c == u'0')
@@ -95,9 +116,9 @@ std::optional<Scanned> Scan(QStringView text, bool exponentAllowed)
         }
         const qsizetype start = i;
         for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-            if (exponent > 1000)
-                return std::nullopt;
             exponent = exponent * 10 + (text[i].unicode() - '0');
+            if (exponent > kMaxExponent)
+                return std::nullopt;
         }
         if (i == start)
             return std::nullopt;
@@ -106,135 +127,268 @@ std::optional<Scanned> Scan(QStringView text, bool exponentAllowed)
     }
     if (i != text.size())
         return std::nullopt;
-    if (int(result.digits.size()) > kMaxDigits)
-        return std::nullopt;
     result.exponent = exponent - fractionDigits;
     return result;
 }
 
+// Rounds a digit string to its first `keep` digits, halves away from zero;
+// returns how many places the kept digits stand above the last digit of the
+// original (one more when the rounding carries into a new digit).
+int RoundDigits(std::string &digits, size_t keep)
+{
+    if (digits.size() <= keep)
+        return 0;
+    const bool up = digits[keep] >= '5';
+    int dropped = int(digits.size() - keep);
+    digits.resize(keep);
+    if (up) {
+        size_t k = digits.size();
+        while (k > 0 && digits[k - 1] == '9')
+            digits[--k] = '0';
+        if (k == 0) {
+            // All nines: one digit more, so the last kept one goes.
+            digits.insert(digits.begin(), '1');
+            if (keep > 0) {
+                digits.pop_back();
+                ++dropped;
+            }
+        } else {
+            ++digits[k - 1];
+        }
+    }
+    return dropped;
+}
+
 } // namespace
+
+Decimal::Units &Decimal::units()
+{
+    return *std::launder(reinterpret_cast<Units *>(m_storage));
+}
+
+const Decimal::Units &Decimal::units() const
+{
+    return *std::launder(reinterpret_cast<const Units *>(m_storage));
+}
+
+Decimal::Decimal()
+{
+    static_assert(sizeof(Units) <= sizeof m_storage && alignof(Units) <= 16, "the storage must hold the units");
+    new (m_storage) Units{};
+}
+
+Decimal::Decimal(const Decimal &other) : m_special(other.m_special)
+{
+    new (m_storage) Units{other.units()};
+}
+
+Decimal::Decimal(Decimal &&other) noexcept : m_special(other.m_special)
+{
+    new (m_storage) Units{std::move(other.units())};
+}
+
+Decimal &Decimal::operator=(const Decimal &other)
+{
+    units().value = other.units().value;
+    m_special = other.m_special;
+    return *this;
+}
+
+Decimal &Decimal::operator=(Decimal &&other) noexcept
+{
+    units().value = std::move(other.units().value);
+    m_special = other.m_special;
+    return *this;
+}
+
+Decimal::~Decimal()
+{
+    units().~Units();
+}
 
 std::optional<Decimal> Decimal::fromText(QStringView text)
 {
-    const std::optional<Scanned> scanned = Scan(text, true);
+    Decimal result;
+    QStringView word = text.trimmed();
+    const bool minus = word.startsWith(u'-');
+    if (minus || word.startsWith(u'+'))
+        word = word.sliced(1);
+    if (word.compare("inf"_L1, Qt::CaseInsensitive) == 0 || word.compare("infinity"_L1, Qt::CaseInsensitive) == 0) {
+        result.m_special = minus ? Special::MinusInfinity : Special::PlusInfinity;
+        return result;
+    }
+    if (word.compare("nan"_L1, Qt::CaseInsensitive) == 0) {
+        result.m_special = Special::NotANumber;
+        return result;
+    }
+    std::optional<Scanned> scanned = Scan(text, true);
     if (!scanned)
         return std::nullopt;
-    Int mantissa = 0;
-    for (char c : scanned->digits)
-        mantissa = mantissa * 10 + (c - '0');
-    const int shift = scanned->exponent + kScale;
-    Decimal result;
-    if (mantissa == 0)
+    if (scanned->digits.empty())
         return result;
-    if (shift >= 0) {
-        // 38 digits is as far as the units reach.
-        if (int(scanned->digits.size()) + shift > 38)
-            return std::nullopt;
-        result.m_units = mantissa * Power10(shift);
-    } else if (-shift > 38) {
-        return result; // far below the last kept place: zero
+    const int shift = scanned->exponent + kScale;
+    std::string &digits = scanned->digits;
+    if (shift < 0) {
+        // Digits below the eighteenth decimal place: rounded away.
+        const int dropped = -shift;
+        if (dropped > int(digits.size()))
+            return result; // far below the last kept place: zero
+        const int keep = int(digits.size()) - dropped;
+        const int carried = RoundDigits(digits, size_t(keep)) - dropped;
+        if (digits.empty() || digits == "0")
+            return result;
+        result.units().value = DigitsValue(digits) * Power10(carried);
     } else {
-        result.m_units = DivideRounded(mantissa, Power10(-shift));
+        result.units().value = DigitsValue(digits) * Power10(shift);
     }
     if (scanned->negative)
-        result.m_units = -result.m_units;
+        result.units().value = -result.units().value;
     return result;
 }
 
 Decimal Decimal::fromInteger(long long value)
 {
     Decimal result;
-    result.m_units = Int(value) * kOne;
+    result.units().value = Int(value) * One();
     return result;
 }
 
 Decimal Decimal::operator+(const Decimal &other) const
 {
-    Decimal result;
-    result.m_units = m_units + other.m_units;
+    Decimal result(*this);
+    result += other;
     return result;
 }
 
 Decimal Decimal::operator-(const Decimal &other) const
 {
-    Decimal result;
-    result.m_units = m_units - other.m_units;
+    Decimal result(*this);
+    result -= other;
     return result;
 }
 
 Decimal Decimal::operator-() const
 {
     Decimal result;
-    result.m_units = -m_units;
+    result.units().value = -units().value;
+    result.m_special = m_special == Special::PlusInfinity    ? Special::MinusInfinity
+                       : m_special == Special::MinusInfinity ? Special::PlusInfinity
+                                                             : m_special;
     return result;
 }
 
 Decimal &Decimal::operator+=(const Decimal &other)
 {
-    m_units += other.m_units;
+    if (isFinite() && other.isFinite()) {
+        units().value += other.units().value;
+        return *this;
+    }
+    // As a double adds: an infinity wins over every number, two opposite
+    // ones give no number.
+    if (isFinite())
+        m_special = other.m_special;
+    else if (!other.isFinite() && other.m_special != m_special)
+        m_special = Special::NotANumber;
+    units().value = 0;
     return *this;
 }
 
 Decimal &Decimal::operator-=(const Decimal &other)
 {
-    m_units -= other.m_units;
-    return *this;
+    return *this += -other;
 }
 
 std::strong_ordering Decimal::operator<=>(const Decimal &other) const
 {
-    if (m_units < other.m_units)
-        return std::strong_ordering::less;
-    if (m_units > other.m_units)
-        return std::strong_ordering::greater;
-    return std::strong_ordering::equal;
+    // -inf, the numbers, +inf, nan: an order in which no value outside the
+    // numbers lies in a range of them.
+    const auto rank = [](Special s) {
+        return s == Special::MinusInfinity ? -1 : s == Special::None ? 0 : s == Special::PlusInfinity ? 1 : 2;
+    };
+    if (m_special != other.m_special)
+        return rank(m_special) <=> rank(other.m_special);
+    const int c = isFinite() ? units().value.compare(other.units().value) : 0;
+    return c <=> 0;
 }
 
 bool Decimal::operator==(const Decimal &other) const
 {
-    return m_units == other.m_units;
+    return (*this <=> other) == 0;
+}
+
+bool Decimal::isZero() const
+{
+    return isFinite() && units().value.is_zero();
+}
+
+bool Decimal::isNegative() const
+{
+    return m_special == Special::MinusInfinity || (isFinite() && units().value.sign() < 0);
 }
 
 Decimal Decimal::floor() const
 {
-    Decimal result;
-    Int whole = m_units / kOne;
-    if (m_units < 0 && m_units % kOne != 0)
+    if (!isFinite())
+        return *this;
+    Int whole;
+    Int fraction;
+    boost::multiprecision::divide_qr(units().value, One(), whole, fraction);
+    if (fraction.sign() < 0)
         --whole;
-    result.m_units = whole * kOne;
+    Decimal result;
+    result.units().value = whole * One();
     return result;
 }
 
 Decimal Decimal::roundHalfAwayFromZero() const
 {
+    if (!isFinite())
+        return *this;
     Decimal result;
-    result.m_units = DivideRounded(m_units, kOne) * kOne;
+    result.units().value = DivideRounded(units().value, One()) * One();
     return result;
 }
 
 QString Decimal::toText() const
 {
-    if (m_units == 0)
-        return u"0"_s;
-    const bool negative = m_units < 0;
-    Int magnitude = negative ? -m_units : m_units;
-    // Keep 15 significant digits.
-    const int length = int(Digits(magnitude).size());
-    if (length > 15) {
-        const Int unit = Power10(length - 15);
-        magnitude = DivideRounded(magnitude, unit) * unit;
+    switch (m_special) {
+    case Special::PlusInfinity:
+        return u"inf"_s;
+    case Special::MinusInfinity:
+        return u"-inf"_s;
+    case Special::NotANumber:
+        return u"nan"_s;
+    case Special::None:
+        break;
     }
-    std::string digits = Digits(magnitude);
-    if (int(digits.size()) <= kScale)
-        digits.insert(0, std::string(kScale + 1 - digits.size(), '0'));
-    std::string whole = digits.substr(0, digits.size() - kScale);
-    std::string fraction = digits.substr(digits.size() - kScale);
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    std::string text = negative ? "-" : "";
-    text += whole;
-    if (!fraction.empty())
-        text += "." + fraction;
+    const Int &value = units().value;
+    if (value.is_zero())
+        return u"0"_s;
+    std::string digits = abs(value).str();
+    // digits × 10^(exponent - kScale) after keeping 15 significant digits.
+    int exponent = RoundDigits(digits, 15);
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    // The power of ten of the leading digit.
+    const int leading = int(digits.size()) - 1 + exponent - kScale;
+    std::string text = value.sign() < 0 ? "-" : "";
+    if (leading >= 15) {
+        text += digits.substr(0, 1);
+        if (digits.size() > 1)
+            text += "." + digits.substr(1);
+        text += "e+" + std::to_string(leading);
+    } else {
+        const int point = leading + 1; // digits before the point
+        if (point <= 0) {
+            text += "0." + std::string(size_t(-point), '0') + digits;
+        } else if (point >= int(digits.size())) {
+            text += digits + std::string(size_t(point) - digits.size(), '0');
+        } else {
+            text += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+        }
+    }
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 

@@ -159,7 +159,7 @@ void TransferScreen::bt_cxClick()
         ShowMessageBox(u"输入要付款的金额！"_s, ui::kFlagsOk);
         return;
     }
-    if (!CheckNumberFields({{amount, m_texts.amountName.toString()}}))
+    if (!CheckNumberFields({{amount, m_texts.amountName.toString(), NumberKind::Amount}}))
         return;
 
     ReadTransferList(kAddSql,

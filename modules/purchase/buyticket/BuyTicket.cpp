@@ -3,7 +3,6 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
-#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
@@ -104,7 +103,7 @@ void Tfm_buyticket::bt_bcClick()
         ShowMessageBox(u"对不起，请选择收购粮食的品种！"_s, ui::kFlagsOk);
         return;
     }
-    if (!CheckNumberFields({{et_dj->text(), kPriceCaption}}))
+    if (!CheckTicketNumbers(*this))
         return;
     // The ticket carries the purchase date shown since the form opened.
     const QString day = TrimControl(et_rq->text());

@@ -128,7 +128,7 @@ void WeighingScreen::bt_tjClick()
         ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
         return;
     }
-    if (!CheckNumberFields({{weight, u"称量重量"_s}}))
+    if (!CheckNumberFields({{weight, u"称量重量"_s, NumberKind::Weight}}))
         return;
 
     // The ticket moves on only from the status the list showed; a ticket that

@@ -382,7 +382,16 @@ void Tfm_paysettle::gClick()
     const Decimal payable = AmountValue(g->cell(kPayableColumn, row));
     const bool dropFraction = g->property("Hint").toString() == kSettleByDroppingFraction;
     const Decimal proposal = dropFraction ? payable.floor() : payable.roundHalfAwayFromZero();
-    et_sfk->setText(proposal.toText());
+    if (IsInRange(NumberKind::Amount, proposal)) {
+        et_sfk->setText(proposal.toText());
+    } else {
+        // A stored value far out of range: the amount is shown without words
+        // (no capital numerals reach it) and paying it is refused, instead of
+        // a conversion error at the pick.
+        const QSignalBlocker noWords(et_sfk);
+        et_sfk->setText(proposal.toText());
+        l_jedx->clear();
+    }
     et_sfk->setProperty("Hint", g->cell(kIdColumn, row));
 }
 
@@ -429,7 +438,7 @@ void Tfm_paysettle::bt_fkClick()
         return;
     }
     // A negative amount stays allowed: a tare above the gross gives one.
-    if (!CheckNumberFields({{amount, kAmountCaption}}))
+    if (!CheckNumberFields({{amount, kAmountCaption, NumberKind::Amount}}))
         return;
     if (!AmountAgreesWithWords())
         return;

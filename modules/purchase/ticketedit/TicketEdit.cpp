@@ -3,7 +3,6 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
-#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
@@ -84,7 +83,7 @@ void Tfm_ticketedit_xg::bt_bcClick()
     // another PC may have deleted, weighed or paid this one since the list
     // was read (its issue data, price included, then stay as they are).
     const QVariant key = db::keyParam(Hint);
-    if (!key.isNull() && !CheckNumberFields({{et_dj->text(), kPriceCaption}}))
+    if (!key.isNull() && !CheckTicketNumbers(*this))
         return;
     QString notice = kTicketGone;
     if (!key.isNull()) {

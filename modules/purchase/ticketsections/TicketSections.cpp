@@ -1,5 +1,6 @@
 #include "TicketSections.h"
 
+#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 
@@ -175,6 +176,16 @@ QVariantList TicketValues(const TicketFields &f)
             trimmed(f.et_cph->text()),   trimmed(f.cb_pz->currentText()), trimmed(f.cb_dj->currentText()),
             trimmed(f.et_sf->text()),    trimmed(f.et_zz->text()),   trimmed(f.et_sml->text()),
             trimmed(f.et_cml->text()),   trimmed(f.et_dj->text())};
+}
+
+bool CheckTicketNumbers(const TicketFields &f)
+{
+    constexpr NumberKind percent = NumberKind::Percentage;
+    return CheckNumberFields({{f.et_sf->text(), u"水分"_s, percent, true},
+                              {f.et_zz->text(), u"杂质"_s, percent, true},
+                              {f.et_sml->text(), u"生霉率"_s, percent, true},
+                              {f.et_cml->text(), u"出米率"_s, percent, true},
+                              {f.et_dj->text(), kPriceCaption, NumberKind::UnitPrice}});
 }
 
 } // namespace granary::purchase

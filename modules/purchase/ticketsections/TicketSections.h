@@ -67,4 +67,9 @@ void FillTicketCombos(const TicketFields &fields, db::Query &query);
 // 出米率, 单价; the identity number's "x" as "X".
 QVariantList TicketValues(const TicketFields &fields);
 
+// Checks the four quality percentages (each may be empty) and the unit price
+// against the ranges of their kinds; shows the notice for the first field
+// that fails and returns false.
+bool CheckTicketNumbers(const TicketFields &fields);
+
 } // namespace granary::purchase

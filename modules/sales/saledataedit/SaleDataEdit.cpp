@@ -131,11 +131,12 @@ void Tfm_saledataedit::bt_xzClick()
     const QString gross = et_khmz->text();
     const QString tare = et_khpz->text();
     const QString price = et_xsdj->text();
-    if (!CheckNumberFields({{localGross, u"本地毛重"_s, true},
-                            {localTare, u"本地皮重"_s, true},
-                            {gross, u"客户毛重"_s, true},
-                            {tare, u"客户皮重"_s, true},
-                            {price, u"销售单价"_s, true}}))
+    constexpr NumberKind weight = NumberKind::Weight;
+    if (!CheckNumberFields({{localGross, u"本地毛重"_s, weight, true},
+                            {localTare, u"本地皮重"_s, weight, true},
+                            {gross, u"客户毛重"_s, weight, true},
+                            {tare, u"客户皮重"_s, weight, true},
+                            {price, u"销售单价"_s, NumberKind::UnitPrice, true}}))
         return;
     const QVariant ticket = db::keyParam(Key());
     RunSql(pQuery, kSaveSql,

@@ -78,7 +78,9 @@ void Tfm_saledataentry::bt_xzClick()
     const QString price = et_xsdj->text();
     const QString key = Key();
     // A tallied ticket without its weights or price would count as nothing.
-    if (!CheckNumberFields({{gross, u"客户毛重"_s}, {tare, u"客户皮重"_s}, {price, u"销售单价"_s}}))
+    if (!CheckNumberFields({{gross, u"客户毛重"_s, NumberKind::Weight},
+                            {tare, u"客户皮重"_s, NumberKind::Weight},
+                            {price, u"销售单价"_s, NumberKind::UnitPrice}}))
         return;
 
     const QVariant ticket = db::keyParam(key);

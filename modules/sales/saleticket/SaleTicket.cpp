@@ -220,7 +220,7 @@ void Tfm_saleticket::bt_bcClick()
         return;
     }
     // An empty price is entered later, with the customer's weights.
-    if (!CheckNumberFields({{price, kPriceCaption, true}}))
+    if (!CheckNumberFields({{price, kPriceCaption, NumberKind::UnitPrice, true}}))
         return;
     if (NumberExists(number)) {
         ShowMessageBox(u"该收购单号已经存在，请重新录入"_s, ui::kFlagsOk);

@@ -143,7 +143,7 @@ void SaleWeighingScreen::bt_tjClick()
         ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
         return;
     }
-    if (!CheckNumberFields({{weight, u"称量重量"_s}}))
+    if (!CheckNumberFields({{weight, u"称量重量"_s, NumberKind::Weight}}))
         return;
 
     // The status is decided by the database in the one statement that

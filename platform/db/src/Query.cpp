@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -195,6 +196,62 @@ QString numberText(double value)
     return QString::fromLatin1(buffer, printed.ptr - buffer);
 }
 
+// A numeric beyond a double's range, as numberText would write it if a double
+// could hold it: one far below the kept decimals is 0, a huge one keeps 15
+// significant digits (halves away from zero) before its exponent.
+QString beyondDoubleText(const QByteArray &text)
+{
+    const bool negative = text.startsWith('-');
+    const qsizetype start = negative ? 1 : 0;
+    const qsizetype point = text.contains('.') ? text.indexOf('.') : text.size();
+    qsizetype first = start;
+    while (first < point && text[first] == '0')
+        ++first;
+    if (first == point)
+        return u"0"_s;
+    QByteArray digits = text.mid(first, point - first) + text.mid(point + 1);
+    qsizetype exponent = point - first - 1;
+    if (digits.size() > 15) {
+        const bool up = digits[15] >= '5';
+        digits.truncate(15);
+        qsizetype k = 14;
+        for (; up && k >= 0 && digits[k] == '9'; --k)
+            digits[k] = '0';
+        if (up && k < 0) {
+            digits.prepend('1');
+            digits.chop(1);
+            ++exponent;
+        } else if (up) {
+            ++digits[k];
+        }
+    }
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+    QString result = negative ? u"-"_s : QString();
+    result += QLatin1Char(digits[0]);
+    if (digits.size() > 1)
+        result += u'.' + QString::fromLatin1(digits.mid(1));
+    return result + u"e+"_s + QString::number(exponent);
+}
+
+// PostgreSQL hands its numeric fields over as their text, so that none is
+// lost on the way: a value that a double holds becomes that double, as the
+// same field on SQLite; one beyond a double's range (1e400, 1e-400), for
+// which the driver's own conversion gives no value at all, its field text.
+QVariant numericValue(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QByteArray text = value.toString().toLatin1();
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error == std::errc() && end == text.data() + text.size())
+        return number;
+    if (error == std::errc::result_out_of_range)
+        return beyondDoubleText(text);
+    return value;
+}
+
 QString dateTimeText(const QDate &date, const QTime &time)
 {
     const QString day = date.toString(u"yyyy-MM-dd"_s);
@@ -271,6 +328,8 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
             qCDebug(lcDb).noquote() << statement.text;
             QSqlQuery q(db);
             q.setForwardOnly(true);
+            if (engine == Engine::PostgreSQL)
+                q.setNumericalPrecisionPolicy(QSql::HighPrecision); // see numericValue
             const bool ok = runStatement(q, statement, params, nextParam);
             nextParam += statement.markCount;
             try {
@@ -309,9 +368,12 @@ void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
     m_cells.clear();
     m_rowCount = 0;
     const int fields = record.count();
+    std::vector<bool> numeric;
+    for (int i = 0; i < fields; ++i)
+        numeric.push_back(record.field(i).metaType().id() == QMetaType::Double);
     while (q.next()) {
         for (int i = 0; i < fields; ++i)
-            m_cells.push_back(q.value(i));
+            m_cells.push_back(numeric[size_t(i)] ? numericValue(q.value(i)) : q.value(i));
         ++m_rowCount;
     }
     // A fetch can fail half-way (a lost connection, a row that cannot be computed).
