@@ -14,9 +14,10 @@ namespace granary {
 
 namespace {
 
-// Of a column's texts only the few longest are measured in the grid's font;
-// the others are taken to be no wider. Length is counted with a character
-// outside ASCII (a Chinese character, twice as wide as a digit) as two.
+// Of a column's texts only the few longest of each kind are measured in the
+// grid's font; the others are taken to be no wider. A free text is ranked by
+// twice its length (a Chinese character is about twice as wide as a digit),
+// which is only an estimate for a mixed text; the measure decides.
 constexpr int kMeasured = 4;
 
 // A text with characters outside ASCII is a free text: a name, a customer,
@@ -221,15 +222,17 @@ private:
         const int cols = std::min(endCol - firstCol, rows->colCount());
         std::vector<Longest> ascii(std::size_t(std::max(cols, 0)));
         std::vector<Longest> free(std::size_t(std::max(cols, 0)));
-        for (int row = firstRow - 1; row < rows->rowCount(); ++row) {
-            for (int col = 0; col < cols; ++col) {
-                const QStringView text = rows->cell(row, col);
-                int wide = 0;
-                for (const QChar ch : text)
-                    wide += ch.unicode() >= 0x80;
-                (wide ? free : ascii)[std::size_t(col)].offer(int(text.size()) + wide, row);
-            }
-        }
+        rows->forEachCell(firstRow - 1, [&](int row, int col, const char16_t *chars, int length) {
+            if (col >= cols)
+                return;
+            char16_t bits = 0;
+            for (int i = 0; i < length; ++i)
+                bits |= chars[i];
+            if (bits >= 0x80)
+                free[std::size_t(col)].offer(2 * length, row);
+            else
+                ascii[std::size_t(col)].offer(length, row);
+        });
         for (int col = 0; col < cols; ++col) {
             for (const Longest *longest : {&ascii[std::size_t(col)], &free[std::size_t(col)]}) {
                 for (const Longest::Entry &entry : longest->entries) {
