@@ -3,14 +3,21 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/platform/Error.h"
 #include "granary/ui/Dialogs.h"
+#include "granary/ui/Translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 #include <stdexcept>
@@ -95,6 +102,7 @@ private Q_SLOTS:
     void standardErrorOnScreen();
 
     void saveFileNameThroughResponder();
+    void saveDialogOnScreenReadsChinese();
     void respondersNestAndRestore();
 };
 
@@ -335,6 +343,50 @@ void TestDialogs::saveFileNameThroughResponder()
              QString());
     QCOMPARE(responder.savePresets(), (QStringList{QStringLiteral("缴款明细表"), QStringLiteral("收购明细表"),
                                                    QStringLiteral("收购明细表")}));
+}
+
+// The save dialog of the export, as it comes up without a responder: its
+// columns, the type of a folder in it, and every label, button and tool tip.
+void TestDialogs::saveDialogOnScreenReadsChinese()
+{
+    QVERIFY(ui::installQtTranslations());
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("往年")));
+
+    QStringList headers;
+    QStringList types;
+    QStringList latin;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *view = dialog->findChild<QTreeView *>();
+        QVERIFY(view);
+        QAbstractItemModel *model = view->model();
+        QTRY_VERIFY(model->rowCount(view->rootIndex()) > 0);
+        for (int col = 0; col < model->columnCount(view->rootIndex()); ++col)
+            headers.append(model->headerData(col, Qt::Horizontal).toString());
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+            types.append(model->index(row, 2, view->rootIndex()).data().toString());
+        // A mnemonic such as "(&S)" is no English.
+        const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+        QStringList read;
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            read << label->text();
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            read << button->text() << button->toolTip();
+        for (const QString &text : read) {
+            if (text.contains(english))
+                latin.append(text);
+        }
+        dialog->reject();
+    });
+    ui::getSaveFileName(nullptr, QStringLiteral("导出"), QStringLiteral("逗号分隔文件 (*.csv)"), true,
+                        folder.filePath(QStringLiteral("统计")), QStringLiteral("csv"));
+
+    QCOMPARE(headers, (QStringList{QStringLiteral("名称"), QStringLiteral("体积"), QStringLiteral("类型"),
+                                   QStringLiteral("修改日期")}));
+    QCOMPARE(types, QStringList{QStringLiteral("文件夹")});
+    QCOMPARE(latin, QStringList());
 }
 
 void TestDialogs::respondersNestAndRestore()
