@@ -7,7 +7,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -346,15 +348,20 @@ void TestDialogs::saveFileNameThroughResponder()
 }
 
 // The save dialog of the export, as it comes up without a responder: its
-// columns, the type of a folder in it, and every label, button and tool tip.
+// column headers, the size, type and date of a folder and a file, and every
+// label, button and tool tip, in Chinese on a PC of any locale.
 void TestDialogs::saveDialogOnScreenReadsChinese()
 {
     QVERIFY(ui::installQtTranslations());
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("往年")));
+    QFile file(folder.filePath(QStringLiteral("统计.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1,2\n");
+    file.close();
 
     QStringList headers;
-    QStringList types;
+    QList<QStringList> rows; // size, type, date of each entry
     QStringList latin;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -362,11 +369,17 @@ void TestDialogs::saveDialogOnScreenReadsChinese()
         auto *view = dialog->findChild<QTreeView *>();
         QVERIFY(view);
         QAbstractItemModel *model = view->model();
-        QTRY_VERIFY(model->rowCount(view->rootIndex()) > 0);
-        for (int col = 0; col < model->columnCount(view->rootIndex()); ++col)
+        const QModelIndex root = view->rootIndex();
+        QTRY_COMPARE(model->rowCount(root), 2);
+        model->sort(0);
+        for (int col = 0; col < model->columnCount(root); ++col)
             headers.append(model->headerData(col, Qt::Horizontal).toString());
-        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
-            types.append(model->index(row, 2, view->rootIndex()).data().toString());
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            QStringList cells;
+            for (int col = 1; col < 4; ++col)
+                cells.append(model->index(row, col, root).data().toString());
+            rows.append(cells);
+        }
         // A mnemonic such as "(&S)" is no English.
         const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
         QStringList read;
@@ -378,14 +391,22 @@ void TestDialogs::saveDialogOnScreenReadsChinese()
             if (text.contains(english))
                 latin.append(text);
         }
-        dialog->reject();
+        // The preset name is there to take.
+        static_cast<QDialog *>(dialog)->accept();
     });
-    ui::getSaveFileName(nullptr, QStringLiteral("导出"), QStringLiteral("逗号分隔文件 (*.csv)"), true,
-                        folder.filePath(QStringLiteral("统计")), QStringLiteral("csv"));
+    const QString chosen = ui::getSaveFileName(nullptr, QStringLiteral("导出"), QStringLiteral("逗号分隔文件 (*.csv)"),
+                                               true, folder.filePath(QStringLiteral("明细")), QStringLiteral("csv"));
+    QCOMPARE(chosen, folder.filePath(QStringLiteral("明细.csv")));
 
     QCOMPARE(headers, (QStringList{QStringLiteral("名称"), QStringLiteral("体积"), QStringLiteral("类型"),
                                    QStringLiteral("修改日期")}));
-    QCOMPARE(types, QStringList{QStringLiteral("文件夹")});
+    // The folder first, then the file.
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].mid(0, 2), (QStringList{QString(), QStringLiteral("文件夹")}));
+    QCOMPARE(rows[1].mid(0, 2), (QStringList{QStringLiteral("4 字节"), QStringLiteral("CSV 文件")}));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const QStringList &row : rows)
+        QVERIFY2(row[2].startsWith(today + u' ') && row[2].size() == 16, qPrintable(row[2]));
     QCOMPARE(latin, QStringList());
 }
 
