@@ -163,13 +163,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
-        case QEvent::Polish:
         case QEvent::FontChange:
         case QEvent::StyleChange:
+            QTimer::singleShot(0, this, [this] { fit(1); });
+            break;
+        case QEvent::Polish:
         case QEvent::Show:
-            // A new font measures every cell again; a grid shown again as it
-            // was keeps its measures.
-            QTimer::singleShot(0, this, [this] { m_measuredFont == m_grid->font() ? apply() : fit(1); });
+            // A grid shown again in the font it was measured in keeps the
+            // measures of its cells; the skin may have changed its header's.
+            QTimer::singleShot(0, this, [this] {
+                if (m_measuredFont != m_grid->font())
+                    return fit(1);
+                for (int col = 0; col < m_grid->colCount(); ++col)
+                    need(col).fixed = std::max(need(col).fixed, headerWidth(col));
+                apply();
+            });
             break;
         case QEvent::Resize:
             QTimer::singleShot(0, this, [this] { apply(); });
