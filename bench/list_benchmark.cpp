@@ -20,6 +20,7 @@
 #include "granary/db/Query.h"
 #include "granary/modkit/DayPictures.h"
 #include "granary/modkit/FillGrid.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
 #include "granary/schema/Schema.h"
@@ -436,6 +437,10 @@ void runHistory(Connection &connection, int tickets, int rounds, Results &result
         const double ms = msSince(timer);
         std::printf("  %-24s %8d rows %10.2f ms %8.0f MB\n", "FillGrid, 13 columns", query.recordCount(), ms,
                     residentMb() - before);
+        // Of that, the widths: every column to its widest cell.
+        timer.start();
+        granary::FitGridColumns(&grid);
+        std::printf("  %-24s %8d rows %10.2f ms\n", "column widths alone", grid.rowCount() - 1, msSince(timer));
     }
 
     // The same again once the planner has read the statistics of the

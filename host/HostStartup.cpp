@@ -4,12 +4,11 @@
 #include "LoginDialog.h"
 
 #include "granary/ui/Dialogs.h"
+#include "granary/ui/Translations.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
-#include <QTranslator>
 
 namespace granary::host {
 
@@ -25,23 +24,10 @@ void runModal(Dialog &dialog, const std::function<void(Dialog &)> &shown)
 
 } // namespace
 
-bool InstallQtTranslations()
-{
-    static QTranslator *installed = nullptr;
-    if (installed)
-        return true;
-    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || !QCoreApplication::installTranslator(translator.get()))
-        return false;
-    installed = translator.release();
-    return true;
-}
-
 std::unique_ptr<Tfm_main> StartHost(const StartupHooks &hooks)
 {
     // Without the package the menus stay in English; the program works all the same.
-    InstallQtTranslations();
+    ui::installQtTranslations();
     auto main = std::make_unique<Tfm_main>(hooks.options);
     if (hooks.mainWindowCreated)
         hooks.mainWindowCreated(*main);

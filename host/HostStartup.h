@@ -20,11 +20,6 @@ struct StartupHooks {
     std::function<void(Tfrm_dl &)> loginDialogShown;
 };
 
-// Qt's own texts (the edit context menus, the standard dialogs) in Chinese:
-// qtbase_zh_CN.qm from Qt's translations folder, loaded once per process.
-// Returns whether it is loaded.
-bool InstallQtTranslations();
-
 // The way from the start to a running main window: Qt's translations,
 // create the main window
 // (it connects), then the connection-settings dialog when it could not, then

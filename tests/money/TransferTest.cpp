@@ -120,7 +120,7 @@ private Q_SLOTS:
         const QList<int> widths{5, 60, 100, 100, 100, 200, 100};
         QCOMPARE(g->colCount(), 7);
         for (int col = 0; col < widths.size(); ++col)
-            QCOMPARE(g->colWidth(col), widths.at(col));
+            QVERIFY(g->colWidth(col) >= widths.at(col));
         QCOMPARE(gridIds(g), (QStringList{first, second, last}));
         QCOMPARE(gridRow(g, 2), (QStringList{QString(), u"2"_s, u"liu"_s, u"chen"_s, u"1250.75"_s,
                                              today(u"10:15:20"_s), second}));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -230,19 +231,24 @@ private Q_SLOTS:
         QCOMPARE(capturedJobs(), before);
     }
 
-    // The preview window opens maximised and prints on the queue chosen in it.
+    // The preview window opens over the whole of the screen's available area
+    // and prints on the queue chosen in it.
     void previewPrintsOnTheChosenQueue()
     {
         granary::test::RecordingResponder dialogs;
         const bool withPrintSystem = !captureFolder().isEmpty();
         const QStringList before = withPrintSystem ? capturedJobs() : QStringList();
         bool maximised = false;
+        bool covers = false;
         QStringList queues;
         QTimer::singleShot(0, [&] {
             QWidget *window = QApplication::activeModalWidget();
             if (!window || window->objectName() != u"printPreview"_s)
                 return;
             maximised = window->isMaximized();
+            // Its own size, not only the state a window manager may ignore.
+            const QRect available = window->screen()->availableGeometry();
+            covers = window->normalGeometry() == available && window->geometry().size() == available.size();
             auto *box = window->findChild<QComboBox *>(u"cb_printer"_s);
             for (int i = 0; box && i < box->count(); ++i)
                 queues.append(box->itemText(i));
@@ -257,6 +263,7 @@ private Q_SLOTS:
         job.title = u"收购统计"_s;
         const bool queued = granary::print::Execute(job, twoPages);
         QVERIFY(maximised);
+        QVERIFY(covers);
         if (!withPrintSystem) {
             QVERIFY(!queued);
             QCOMPARE(dialogs.texts(), QStringList{u"没有可用的打印机"_s});

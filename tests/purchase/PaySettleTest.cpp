@@ -207,7 +207,7 @@ private Q_SLOTS:
         for (int col = 0; col < 21; ++col)
             headers << grid(form)->cell(col, 0);
         QCOMPARE(headers, kHeaders);
-        QCOMPARE(grid(form)->colWidth(4), 120);
+        QVERIFY(grid(form)->colWidth(4) >= 120);
         QCOMPARE(gridColumn(form, 20), (QStringList{payable, older}));
         QCOMPARE(gridColumn(form, 1), (QStringList{u"1"_s, u"2"_s}));
         QCOMPARE(gridColumn(form, 17), (QStringList{u"493.8"_s, u"-200"_s}));
@@ -226,6 +226,40 @@ private Q_SLOTS:
         QCOMPARE(picked(form), payable);
         QCOMPARE(labelText(form, u"l_yfk"_s), u"1234.5"_s);
         QCOMPARE(edit(form, u"et_sfk"_s)->text(), u"1235"_s);
+    }
+
+    // Long values at the sizes a maximised host gives the screen: no amount,
+    // weight, price, date, key, identity or telephone number is cut, and the
+    // seller's name neither while the grid has room.
+    void longValuesShowWhole_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addRow("1920x1000") << QSize(1920, 1000);
+        QTest::addRow("1366x700") << QSize(1366, 700);
+    }
+
+    void longValuesShowWhole()
+    {
+        QFETCH(QSize, window);
+        f->host->window()->resize(window);
+        insertTicket(u"1219-001"_s, status::kTare, u"1500"_s, u"1006.2"_s, u"1.25"_s);
+        const QString id = insertTicket(u"1219-002"_s, status::kTare, u"36000.55"_s, u"12000.25"_s, u"0.6125"_s);
+        f->execute(u"update b_slinfo set 姓名='欧阳慕容诸葛司马',身份证='51010219900101123X',电话='13800138000' "
+                   u"where ID=?"_s,
+                   {id.toInt()});
+
+        QWidget *form = open();
+        QVERIFY(form);
+        QCoreApplication::processEvents();
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(g->cell(18, 2), u"29400.37"_s);
+        QCOMPARE(columnsCut(g, {1, 2, 4, 5, 14, 15, 16, 17, 18, 19, 20}), QStringList());
+        if (hasRoomLeft(g))
+            QCOMPARE(columnsCut(g, {3}), QStringList());
+        const QList<int> widths{5, 60, 90, 80, 120, 100, 70, 70, 60, 60, 60, 60, 70, 70, 60, 70, 70, 70, 80, 100, 60};
+        for (int col = 0; col < widths.size(); ++col)
+            QVERIFY(g->colWidth(col) >= widths.at(col));
+        f->saveShot(u"paysettle-"_s + QString::fromLatin1(QTest::currentDataTag()));
     }
 
     void proposesBySettlementMethod_data()

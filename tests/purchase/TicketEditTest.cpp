@@ -120,7 +120,7 @@ private Q_SLOTS:
                               u"68"_s, u"1.18"_s, day(-30), issued.at(0)}));
         QCOMPARE(g->cell(2, 2), u"0401-001"_s);
         QCOMPARE(g->cell(16, 2), issued.at(1));
-        QCOMPARE(g->colWidth(4), 150);
+        QVERIFY(g->colWidth(4) >= 150);
 
         // A ticket weighed elsewhere leaves the list at the next refresh.
         f->execute(u"update b_slinfo set 状态='称毛重' where ID=?"_s, {issued.at(0).toInt()});

@@ -200,6 +200,48 @@ private Q_SLOTS:
         QCOMPARE(f->select(u"select CZMS from "_s + f->dayTable()), QList<QStringList>());
     }
 
+    // Long values at the sizes a maximised host gives the screen: ticket
+    // number, weights and key whole, the customer too while the grid has room.
+    void longValuesShowWhole_data()
+    {
+        QTest::addColumn<SaleBuild>("build");
+        QTest::addColumn<QSize>("window");
+        for (const QSize &window : {QSize(1920, 1000), QSize(1366, 700)}) {
+            const QString size = u"%1x%2"_s.arg(window.width()).arg(window.height());
+            QTest::addRow("gross %s", qPrintable(size)) << saleGross() << window;
+            QTest::addRow("tare %s", qPrintable(size)) << saleTare() << window;
+        }
+    }
+
+    void longValuesShowWhole()
+    {
+        QFETCH(SaleBuild, build);
+        QFETCH(QSize, window);
+        f->host->window()->resize(window);
+        const QString customer = u"城东粮食储备库有限责任公司"_s;
+        const QStringList statuses{u"称毛重"_s, u"称皮重"_s};
+        for (int i = 0; i < statuses.size(); ++i) {
+            SalesTicket t{u"20261219-%1"_s.arg(i + 1, 4, 10, QChar(u'0')), customer, u"苏A12345"_s, statuses.at(i), SaleTime()};
+            t.localGross = u"36000.55"_s;
+            t.localTare = u"12000.25"_s;
+            InsertSalesTicket(*f, t);
+        }
+
+        QWidget *form = open(build);
+        QVERIFY(form);
+        QCoreApplication::processEvents();
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(g->cell(3, 1), customer);
+        QCOMPARE(g->cell(6, 1), u"36000.55"_s);
+        QCOMPARE(columnsCut(g, {1, 2, 6, 7, 8}), QStringList());
+        if (hasRoomLeft(g))
+            QCOMPARE(columnsCut(g, {3, 4, 5}), QStringList());
+        const QList<int> widths{5, 70, 100, 100, 100, 100, 100, 100, 60};
+        for (int col = 0; col < widths.size(); ++col)
+            QVERIFY(g->colWidth(col) >= widths.at(col));
+        f->saveShot(build.module + u'-' + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
     // The ticket changed on another PC after the list was read: left as it
     // is, no pictures, one notice, the list read again.
     void ticketChangedElsewhere_data()

@@ -139,6 +139,23 @@ inline bool columnShowsWhole(ui::StringGrid *grid, int col)
         && grid->horizontalHeader()->sectionSizeHint(col) <= width;
 }
 
+// The headers of those columns that cut a value or their header.
+inline QStringList columnsCut(ui::StringGrid *grid, std::initializer_list<int> cols)
+{
+    QStringList cut;
+    for (const int col : cols) {
+        if (!columnShowsWhole(grid, col))
+            cut.append(grid->cell(col, 0));
+    }
+    return cut;
+}
+
+// The grid's columns end before its view does: it has room left over.
+inline bool hasRoomLeft(ui::StringGrid *grid)
+{
+    return grid->horizontalHeader()->length() < grid->viewport()->width();
+}
+
 template <class W>
 W *component(QWidget *form, const QString &objectName)
 {

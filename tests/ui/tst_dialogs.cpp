@@ -3,14 +3,23 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/platform/Error.h"
 #include "granary/ui/Dialogs.h"
+#include "granary/ui/Translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 #include <stdexcept>
@@ -95,6 +104,7 @@ private Q_SLOTS:
     void standardErrorOnScreen();
 
     void saveFileNameThroughResponder();
+    void saveDialogOnScreenReadsChinese();
     void respondersNestAndRestore();
 };
 
@@ -335,6 +345,69 @@ void TestDialogs::saveFileNameThroughResponder()
              QString());
     QCOMPARE(responder.savePresets(), (QStringList{QStringLiteral("缴款明细表"), QStringLiteral("收购明细表"),
                                                    QStringLiteral("收购明细表")}));
+}
+
+// The save dialog of the export, as it comes up without a responder: its
+// column headers, the size, type and date of a folder and a file, and every
+// label, button and tool tip, in Chinese on a PC of any locale.
+void TestDialogs::saveDialogOnScreenReadsChinese()
+{
+    QVERIFY(ui::installQtTranslations());
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("往年")));
+    QFile file(folder.filePath(QStringLiteral("统计.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1,2\n");
+    file.close();
+
+    QStringList headers;
+    QList<QStringList> rows; // size, type, date of each entry
+    QStringList latin;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *view = dialog->findChild<QTreeView *>();
+        QVERIFY(view);
+        QAbstractItemModel *model = view->model();
+        const QModelIndex root = view->rootIndex();
+        QTRY_COMPARE(model->rowCount(root), 2);
+        model->sort(0);
+        for (int col = 0; col < model->columnCount(root); ++col)
+            headers.append(model->headerData(col, Qt::Horizontal).toString());
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            QStringList cells;
+            for (int col = 1; col < 4; ++col)
+                cells.append(model->index(row, col, root).data().toString());
+            rows.append(cells);
+        }
+        // A mnemonic such as "(&S)" is no English.
+        const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+        QStringList read;
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            read << label->text();
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            read << button->text() << button->toolTip();
+        for (const QString &text : read) {
+            if (text.contains(english))
+                latin.append(text);
+        }
+        // The preset name is there to take.
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    const QString chosen = ui::getSaveFileName(nullptr, QStringLiteral("导出"), QStringLiteral("逗号分隔文件 (*.csv)"),
+                                               true, folder.filePath(QStringLiteral("明细")), QStringLiteral("csv"));
+    QCOMPARE(chosen, folder.filePath(QStringLiteral("明细.csv")));
+
+    QCOMPARE(headers, (QStringList{QStringLiteral("名称"), QStringLiteral("体积"), QStringLiteral("类型"),
+                                   QStringLiteral("修改日期")}));
+    // The folder first, then the file.
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].mid(0, 2), (QStringList{QString(), QStringLiteral("文件夹")}));
+    QCOMPARE(rows[1].mid(0, 2), (QStringList{QStringLiteral("4 字节"), QStringLiteral("CSV 文件")}));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const QStringList &row : rows)
+        QVERIFY2(row[2].startsWith(today + u' ') && row[2].size() == 16, qPrintable(row[2]));
+    QCOMPARE(latin, QStringList());
 }
 
 void TestDialogs::respondersNestAndRestore()

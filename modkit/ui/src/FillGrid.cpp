@@ -67,12 +67,14 @@ void FillGridByPages(std::shared_ptr<db::KeysetPages> pages, ui::StringGrid *gri
     FillGridWith(first, grid, false, AsStored);
     if (first.recordCount() == 0 || pages->atEnd())
         return;
-    grid->setMoreRows([pages](ui::GridRows &rows) {
+    grid->setMoreRows([pages, grid](ui::GridRows &rows) {
         bool more = false;
         ui::guarded([&] {
             db::Query &page = pages->next();
-            AppendRecords(page, rows, rows.rowCount() + 1, AsStored);
+            const int before = rows.rowCount();
+            AppendRecords(page, rows, before + 1, AsStored);
             more = !pages->atEnd();
+            FitGridColumns(grid, before + 1);
         });
         return more;
     });

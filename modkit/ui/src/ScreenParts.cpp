@@ -16,11 +16,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
-#include <QHeaderView>
-#include <QStandardItemModel>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,124 +46,11 @@ private:
     std::function<void()> m_handler;
 };
 
-// A value of the kind the header names, as wide as the operator must read
-// it whole; empty for the kinds whose width the screen's table says.
-QString TypicalValue(const QString &header)
-{
-    if (header.contains(u"车牌") || header.contains(u"车号"))
-        return QStringLiteral("豫A12345");
-    if (header.contains(u"车辆"))
-        return QStringLiteral("小型货车");
-    if (header.contains(u"单号"))
-        return QStringLiteral("1219-005");
-    if (header.contains(u"时间"))
-        return QStringLiteral("2026-12-19 23:59:59");
-    if (header.contains(u"日期"))
-        return QStringLiteral("2026-12-19");
-    return {};
-}
-
-// Keeps the widths a screen gives its grid's columns as minimums and widens
-// a column to its header text and to a typical value of its kind, in the
-// fonts the grid shows them in: again when the skin or a font changes and
-// after each fill.
-class ColumnFitter final : public QObject {
-public:
-    explicit ColumnFitter(ui::StringGrid *grid) : QObject(grid), m_grid(grid) { grid->installEventFilter(this); }
-
-    static ColumnFitter *of(ui::StringGrid *grid)
-    {
-        for (QObject *child : grid->children()) {
-            if (auto *fitter = dynamic_cast<ColumnFitter *>(child))
-                return fitter;
-        }
-        return new ColumnFitter(grid);
-    }
-
-    void setMinimum(int col, int width)
-    {
-        if (m_minimums.size() <= col)
-            m_minimums.resize(col + 1, -1);
-        m_minimums[col] = width;
-    }
-
-    void fit()
-    {
-        const QHeaderView *header = m_grid->horizontalHeader();
-        for (int col = 0; col < m_grid->colCount(); ++col) {
-            // Columns the screen did not size keep the grid's own width as the minimum.
-            if (col >= m_minimums.size() || m_minimums[col] < 0)
-                setMinimum(col, m_grid->colWidth(col));
-            const QString title = m_grid->cell(col, 0);
-            int needed = m_minimums[col];
-            if (!title.isEmpty())
-                needed = std::max(needed, header->sectionSizeHint(col));
-            if (const QString sample = TypicalValue(title); !sample.isEmpty())
-                needed = std::max(needed, cellWidthFor(sample));
-            // An operator who widened a column keeps it so.
-            if (m_grid->colWidth(col) < needed)
-                m_grid->setColWidth(col, needed);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Polish:
-        case QEvent::FontChange:
-        case QEvent::StyleChange:
-        case QEvent::Show:
-            QTimer::singleShot(0, this, [this] { fit(); });
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // The width the grid's cells need for text, margins and grid line
-    // included, as the grid's own delegate measures it.
-    int cellWidthFor(const QString &text) const
-    {
-        QStandardItemModel probe(1, 1);
-        probe.setData(probe.index(0, 0), text);
-        QStyleOptionViewItem option;
-        option.initFrom(m_grid);
-        option.font = m_grid->font();
-        option.fontMetrics = m_grid->fontMetrics();
-        const int gridLine = m_grid->showGrid() ? 1 : 0;
-        return m_grid->itemDelegate()->sizeHint(option, probe.index(0, 0)).width() + gridLine;
-    }
-
-    ui::StringGrid *m_grid;
-    QList<int> m_minimums; // -1: not known yet
-};
-
 } // namespace
-
-void FitGridColumns(ui::StringGrid *grid)
-{
-    ColumnFitter::of(grid)->fit();
-}
 
 void OnResize(QWidget *watched, std::function<void()> handler)
 {
     new ResizeWatcher(watched, std::move(handler));
-}
-
-void SetGridColumns(ui::StringGrid *grid, std::span<const GridColumn> columns, bool withHeaders)
-{
-    grid->setColCount(int(columns.size()));
-    ColumnFitter *fitter = ColumnFitter::of(grid);
-    for (int col = 0; col < int(columns.size()); ++col) {
-        grid->setColWidth(col, columns[col].width);
-        fitter->setMinimum(col, columns[col].width);
-        if (withHeaders)
-            grid->setCell(col, 0, columns[col].header.toString());
-    }
-    fitter->fit();
 }
 
 void FillListGrid(db::Query &query, ui::StringGrid *grid)

@@ -2,12 +2,14 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +75,12 @@ bool runPreview(const Job &job, const Drawing &draw)
     QObject::connect(close, &QPushButton::clicked, &window, &QDialog::reject);
 
     preview->fitToWidth();
+    // The whole of the screen is given to the window itself: without a
+    // window manager (or with one that ignores the request) a maximised
+    // state alone leaves it at the small size its layout asks for.
+    const QScreen *screen = job.parent ? job.parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        window.setGeometry(screen->availableGeometry());
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
     return queued;

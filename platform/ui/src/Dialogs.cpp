@@ -3,8 +3,12 @@
 #include "granary/platform/Error.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -71,6 +75,38 @@ int execMessageBox(const MessageRequest &request)
     return kIdOk;
 }
 
+// The file list of the save dialog with its size, type and date columns in
+// Chinese, whatever locale the PC runs: the file system model writes them in
+// the system locale's forms ("2 bytes", "CSV document", "19 Dec 2026").
+class ChineseFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const bool folder = files->isDir(source);
+        switch (index.column()) {
+        case 1:
+            return folder ? QString() : QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(files->size(source));
+        case 2:
+            if (!folder) {
+                const QString suffix = files->fileInfo(source).suffix();
+                return suffix.isEmpty() ? QStringLiteral("文件") : suffix.toUpper() + QStringLiteral(" 文件");
+            }
+            break; // a folder's type comes from Qt's catalogue
+        case 3:
+            return files->lastModified(source).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 } // namespace
 
 void setMainWindow(QWidget *window)
@@ -127,11 +163,13 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
     if (g_responder) {
         chosen = g_responder->answerSaveFileName(caption, filter, presetName);
     } else {
-        QFileDialog::Options options;
-        if (!askBeforeOverwrite)
-            options |= QFileDialog::DontConfirmOverwrite;
-        chosen = QFileDialog::getSaveFileName(parent ? parent : boxParent(), caption, presetName, filter,
-                                              nullptr, options);
+        QFileDialog dialog(parent ? parent : boxParent(), caption, presetName, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !askBeforeOverwrite);
+        dialog.setProxyModel(new ChineseFileColumns(&dialog));
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.selectedFiles().value(0);
     }
     if (!chosen.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
         chosen += u'.' + defaultSuffix;

@@ -65,6 +65,20 @@ public:
         Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
     }
 
+    const GridRows *filled(int &firstCol, int &endCol) const
+    {
+        firstCol = m_filledFirstCol;
+        endCol = m_filled ? m_filledEndCol : m_filledFirstCol;
+        return m_filled ? &*m_filled : nullptr;
+    }
+
+    template <typename Visit>
+    void forEachWritten(Visit visit) const
+    {
+        for (auto it = m_written.constBegin(); it != m_written.constEnd(); ++it)
+            visit(int(it.key() & 0xffffffffu), int(it.key() >> 32), *it);
+    }
+
     QString header(int col) const { return m_header.value(col); }
     void setHeader(int col, const QString &text)
     {
@@ -260,6 +274,16 @@ void StringGrid::setCell(int col, int row, const QString &text)
         m_model->setHeader(col, text);
     else
         m_model->setText(row - 1, col, text);
+}
+
+const GridRows *StringGrid::filledRows(int &firstCol, int &endCol) const
+{
+    return m_model->filled(firstCol, endCol);
+}
+
+void StringGrid::forEachWrittenCell(const std::function<void(int col, int row, const QString &text)> &visit) const
+{
+    m_model->forEachWritten([&visit](int col, int modelRow, const QString &text) { visit(col, modelRow + 1, text); });
 }
 
 int StringGrid::colWidth(int col) const

@@ -32,15 +32,28 @@ struct GridColumn {
 };
 
 // Gives the grid one column per entry with its width; withHeaders also writes
-// the header texts into row 0. The widths are minimums: a column is as wide
-// as its header text and a typical value of its kind (plate, vehicle model,
-// ticket number, date) need in the grid's fonts, again whenever the skin or
-// a font changes and after each FillGrid.
+// the header texts into row 0. The widths are minimums: FitGridColumns
+// widens the columns from then on.
 void SetGridColumns(ui::StringGrid *grid, std::span<const GridColumn> columns, bool withHeaders = true);
 
-// Widens the grid's columns as SetGridColumns describes, the widths they
-// have now being the minimums of columns not set up by it. FillGrid calls it.
-void FitGridColumns(ui::StringGrid *grid);
+// Widens each column of the grid to what its cells need in the grid's fonts:
+// its header text, a typical value of its kind (plate, vehicle model, ticket
+// number, date) and its widest cell, so that no amount, weight, price, date,
+// ticket number, key, identity card or telephone number is cut. A free text
+// (one with Chinese characters: names, customers, remarks) widens its column
+// up to 16 Chinese characters, and further as far as the grid has room left
+// over. The widths SetGridColumns gave, and otherwise the widths the columns
+// had at the first call, are the minimums; no column is made narrower.
+//
+// Every fill calls it (FillGrid and its kin, and whoever hands the grid its
+// rows with setRows); rows above firstRow are taken as measured already (a
+// page appended to them). Cost: one pass over the texts' lengths and
+// character codes, and the font metrics of a few of the longest texts of
+// each column, so a million rows cost tens of milliseconds. From the first
+// call on, cells written one by one (a totals row, a corrected cell) widen
+// their column as they are written, and the grid is fitted again when its
+// font or skin changes and as it grows.
+void FitGridColumns(ui::StringGrid *grid, int firstRow = 1);
 
 // Fills a list screen's grid, header included, with the list just read on
 // the query and keeps a row selected: the screen's buttons act on the row

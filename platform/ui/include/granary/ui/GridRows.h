@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,25 @@ public:
     void append(QStringView text);
 
     QStringView cell(int row, int col) const;
+
+    // visit(row, col, characters, length) for every cell of the complete rows
+    // from firstRow on, row after row: a pass over a million rows without a
+    // look-up per cell.
+    template <typename Visit>
+    void forEachCell(int firstRow, Visit visit) const
+    {
+        const int rows = rowCount();
+        for (int row = std::max(firstRow, 0); row < rows; ++row) {
+            const RowStart start = m_rowStart[std::size_t(row)];
+            const char16_t *chars = m_blocks[start.block].get() + start.offset;
+            const std::uint32_t *ends = m_ends.data() + std::size_t(row) * std::size_t(m_cols);
+            std::uint32_t begin = 0;
+            for (int col = 0; col < m_cols; ++col) {
+                visit(row, col, chars + begin, int(ends[col] - begin));
+                begin = ends[col];
+            }
+        }
+    }
 
     // Drops the rows from `rows` on.
     void truncate(int rows);

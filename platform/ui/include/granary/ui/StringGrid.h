@@ -34,6 +34,15 @@ public:
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
 
+    // What the cells below the header hold, for a pass over every cell that
+    // must not build a text per cell: the rows of the last fill (null before
+    // any), whose column 0 is grid column firstCol, shown in the grid columns
+    // firstCol to endCol - 1 (grid row r is its row r - 1; a page appended by
+    // setMoreRows is in it before the view shows it), and the cells written
+    // one by one since, which lie on top of them.
+    const GridRows *filledRows(int &firstCol, int &endCol) const;
+    void forEachWrittenCell(const std::function<void(int col, int row, const QString &text)> &visit) const;
+
     int colWidth(int col) const;
     void setColWidth(int col, int width);
     void setDefaultRowHeight(int height);
