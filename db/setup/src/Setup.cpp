@@ -99,7 +99,7 @@ std::optional<QString> unfinishedRun(DatabaseTarget &target)
     try {
         return unfinishedMark(database);
     } catch (const Error &) {
-        qCWarning(db::lcDb).noquote() << "已有数据库未能读出，不是上次中断留下的：" << CaughtErrorText({database.password});
+        qCWarning(db::lcDb).noquote() << "已有数据库的未完成标记未能读出，按已有数据库处理：" << CaughtErrorText({database.password});
         return std::nullopt;
     }
 }
