@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
 using namespace granary;
@@ -20,6 +21,40 @@ const QStringList kEdits = {u"et_cph"_s,  u"et_cc"_s,   u"et_bdmz"_s, u"et_bdpz"
                             u"et_khmc"_s, u"et_khmz"_s, u"et_khpz"_s, u"et_xsdj"_s};
 const QString kTicketSql =
     u"select 状态,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价 from c_slingo where ID=?"_s;
+
+// The lines written to the log while one lives, with their category.
+struct LogLine {
+    QString category;
+    QtMsgType type;
+    QString text;
+};
+
+class CapturedLog {
+public:
+    CapturedLog() : m_previous(qInstallMessageHandler(&CapturedLog::capture)) { s_lines.clear(); }
+    ~CapturedLog() { qInstallMessageHandler(m_previous); }
+    CapturedLog(const CapturedLog &) = delete;
+    CapturedLog &operator=(const CapturedLog &) = delete;
+
+    // The lines of the module categories ("modules.<name>").
+    static QList<LogLine> moduleLines()
+    {
+        QList<LogLine> lines;
+        for (const LogLine &line : s_lines)
+            if (line.category.startsWith(u"modules."_s))
+                lines.append(line);
+        return lines;
+    }
+
+private:
+    static void capture(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        s_lines.append({QString::fromUtf8(context.category), type, text});
+    }
+
+    static inline QList<LogLine> s_lines;
+    QtMessageHandler m_previous;
+};
 
 QStringList editTexts(QWidget *form)
 {
@@ -189,6 +224,58 @@ private Q_SLOTS:
                  (QStringList{u"结算"_s, u"30100"_s, u"10050"_s, QString()}));
         QCOMPARE(component<QLineEdit>(form, u"et_khmz"_s)->text(), gross);
         QCOMPARE(component<QWidget>(form, u"bt_xz"_s)->property("Hint").toString(), key);
+    }
+
+    // --- the log ------------------------------------------------------------
+
+    // Each module library logs under its own name, the sources the sales
+    // screens share included: an error the screen copes with without a word
+    // to the operator, and a ticket it leaves alone.
+    void screensLogUnderTheirOwnCategory_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addRow("customer list of a day unreadable")
+            << true << u"modules.saledataedit"_s << int(QtWarningMsg) << u"当天的客户名单未能读出："_s << QStringList{};
+        QTest::addRow("ticket tallied elsewhere")
+            << false << u"modules.saledataentry"_s << int(QtInfoMsg) << u"已在其他电脑上被修改，未作改动"_s
+            << QStringList{kTicketChangedElsewhere};
+    }
+
+    void screensLogUnderTheirOwnCategory()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, category);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        const QString key = ticket(u"S1"_s, u"甲"_s, u"苏A"_s, u"结算"_s);
+        QWidget *form = edit ? openEdit() : openEntry();
+        QVERIFY(form);
+        const CapturedLog log;
+        if (edit) {
+            f->execute(u"alter table c_slingo rename to c_slingo_gone"_s);
+            component<QDateEdit>(form, u"dt_rq"_s)->setDate(QDate::currentDate().addDays(-1));
+            // The list keeps the names read so far.
+            QCOMPARE(ItemTexts(component<QComboBox>(form, u"cb_khmc"_s)), QStringList{u"<所有客户>"_s});
+        } else {
+            pickRow(grid(form), 1);
+            f->execute(u"update c_slingo set 状态='统计' where ID=?"_s, {key});
+            typeWeights(form, u"30000"_s, u"10000"_s, u"1.2"_s);
+            ScreenFixture::click(form, u"bt_xz"_s);
+        }
+
+        QCOMPARE(f->dialogs.texts(), shown);
+        const QList<LogLine> lines = CapturedLog::moduleLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].category, category);
+        QCOMPARE(int(lines[0].type), type);
+        QVERIFY2(lines[0].text.contains(text), qPrintable(lines[0].text));
+        if (!edit)
+            QVERIFY2(lines[0].text.contains(key), qPrintable(lines[0].text));
     }
 
     // --- modification -------------------------------------------------------

@@ -4,8 +4,10 @@
 #include "PasswordInput.h"
 #include "SettingsStaging.h"
 
+#include "granary/db/Log.h"
 #include "granary/db/Query.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/platform/Log.h"
 #include "granary/schema/Schema.h"
 
 #include <QDir>
@@ -93,9 +95,11 @@ void stageConnection(SettingsStaging &settings, const DatabaseTarget &target, db
 // be read is no such database, and is refused as any existing one.
 std::optional<QString> unfinishedRun(DatabaseTarget &target)
 {
+    const db::ConnectionSettings database = target.finalSettings();
     try {
-        return unfinishedMark(target.finalSettings());
+        return unfinishedMark(database);
     } catch (const Error &) {
+        qCWarning(db::lcDb).noquote() << "已有数据库的未完成标记未能读出，按已有数据库处理：" << CaughtErrorText({database.password});
         return std::nullopt;
     }
 }

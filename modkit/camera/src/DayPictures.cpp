@@ -1,4 +1,5 @@
 #include "granary/modkit/DayPictures.h"
+#include "granary/modkit/Log.h"
 
 #include "granary/camera/CameraPanel.h"
 #include "granary/camera/Jpeg.h"
@@ -6,6 +7,7 @@
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
+#include "granary/platform/Log.h"
 
 #include <QMutex>
 #include <QSet>
@@ -93,6 +95,7 @@ void CheckTable(db::Query &query, const QString &day)
             // Two PCs opening their first weighing screen of the day at once.
             if (!db::dialect::isTableExistsError(error.text()))
                 throw;
+            qCInfo(lcKit).noquote() << "日图片表" << day << "已由另一台电脑同时建立";
         }
     }
     seenDayTables().insert(*query.connection(), day);
@@ -120,6 +123,7 @@ void OnDayTable(db::Query &query, const QString &day, Work work)
             seenDayTables().insert(*query.connection(), day);
             throw;
         }
+        qCWarning(lcKit).noquote() << "日图片表" << day << "已不存在，重新建立：" << CaughtErrorText();
         CheckTable(query, day);
         work();
     }

@@ -2,5 +2,4 @@
 
 namespace granary {
 Q_LOGGING_CATEGORY(lcKit, "kit", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcModules, "modules", QtInfoMsg)
 }

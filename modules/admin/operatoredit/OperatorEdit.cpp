@@ -1,5 +1,6 @@
 #include "OperatorEdit.h"
 
+#include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -87,9 +88,11 @@ void Tfm_operatoredit_xg::bt_xgClick()
     } else if (passwordTyped) {
         RunSql(pQuery, u"update a_czyh set 姓名=?,权限=?,密码=? where ID=?"_s,
                {name, permissions, MakePasswordHash(password), key}, false);
+        qCInfo(lcModule).noquote() << "操作员" << Hint << "的姓名、权限和密码已修改";
     } else {
         // An empty password field keeps the stored password.
         RunSql(pQuery, u"update a_czyh set 姓名=?,权限=? where ID=?"_s, {name, permissions, key}, false);
+        qCInfo(lcModule).noquote() << "操作员" << Hint << "的姓名和权限已修改";
     }
     accept();
 }
@@ -168,8 +171,10 @@ void Tfm_operatoredit::bt_xgClick()
 void Tfm_operatoredit::bt_scClick()
 {
     const QString key = g_ryxx->cell(kIdColumn, g_ryxx->row());
-    ConfirmRunAndRelist(pQuery, g_ryxx, u"确实需要删除选中的人员信息吗？删除后不可撤销，请谨慎操作！"_s,
-                        u"delete from a_czyh where ID=?;"_s + kListSql, {db::keyParam(key)});
+    if (ConfirmRunAndRelist(pQuery, g_ryxx, u"确实需要删除选中的人员信息吗？删除后不可撤销，请谨慎操作！"_s,
+                            u"delete from a_czyh where ID=?;"_s + kListSql, {db::keyParam(key)})
+        && !key.isEmpty())
+        qCInfo(lcModule).noquote() << "操作员" << key << "已删除";
 }
 
 void Tfm_operatoredit::bt_gbClick()

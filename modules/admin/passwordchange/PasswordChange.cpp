@@ -1,5 +1,6 @@
 #include "PasswordChange.h"
 
+#include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -93,10 +94,12 @@ void Tpasswordchangefrm::bt_xgClick()
     RunSql(pQuery, u"select 密码 from a_czyh where ID=?"_s, {Tag}, true);
     if (!pQuery.eof() && CheckPasswordHash(oldPassword, pQuery.text(u"密码"_s)).matches) {
         RunSql(pQuery, u"update a_czyh set 密码=? where ID=?"_s, {MakePasswordHash(newPassword), Tag}, false);
+        qCInfo(lcModule) << "操作员" << Tag << "已修改自己的密码";
         ShowMessageBox(u"密码修改成功！请记住你的新密码"_s, ui::kFlagsOk);
         close();
         return;
     }
+    qCInfo(lcModule) << "操作员" << Tag << "修改密码时输入的旧密码不正确";
     ShowMessageBox(u"你输入的旧密码不正确！请输入正确的旧密码再执行修改密码功能！"_s, ui::kFlagsOk);
     et_oldpswd->clear();
     et_newpswd->clear();

@@ -5,6 +5,7 @@
 #include "../paidtickets/PaidTicketScreen.h"
 
 #include "granary/modkit/FillGrid.h"
+#include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/ScreenParts.h"
@@ -100,7 +101,9 @@ void Tfm_payrevoke::bt_cxClick()
     // The blank row of an empty list names no ticket, so nothing can have
     // been changed elsewhere then.
     if (!ticket.isNull() && pQuery.numRowsAffected() == 0)
-        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+        ShowTicketChangedElsewhere(id);
+    else if (!ticket.isNull())
+        qCInfo(lcModule).noquote() << "票据" << id << "的付款已撤回";
 }
 
 void Tfm_payrevoke::bt_gbClick()

@@ -4,6 +4,7 @@
 
 #include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
+#include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/ScreenParts.h"
@@ -108,6 +109,8 @@ void Tfm_paywriteoff::bt_xzClick()
     for (pQuery.first(); !pQuery.eof(); pQuery.next())
         writtenOff.append(pQuery.text(0));
     ListOpenPayments(true);
+    if (!writtenOff.isEmpty())
+        qCInfo(lcModule).noquote() << day.toString(u"yyyy-MM-dd"_s) << "的" << writtenOff.size() << "笔付款已销账";
     // The blank row of an empty list names no payment. Otherwise another PC
     // has changed the payer's day since the list was read when the amount
     // written off is not the one the list showed, or when the day still has

@@ -144,7 +144,7 @@ void WeighingScreen::bt_tjClick()
     FillGrid(pQuery, g1, false);
     if (changedElsewhere) {
         ClearPick();
-        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+        ShowTicketChangedElsewhere(key);
         return;
     }
 

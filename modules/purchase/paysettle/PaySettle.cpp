@@ -10,6 +10,7 @@
 #include "granary/modkit/DayPictures.h"
 #include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
+#include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -449,9 +450,10 @@ void Tfm_paysettle::bt_fkClick()
     FillGrid(pQuery, g, true);
     if (!paid) {
         ClearVoucher();
-        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+        ShowTicketChangedElsewhere(key);
         return;
     }
+    qCInfo(lcModule).noquote() << "票据" << key << "已付款结账";
 
     // The payment is stored: the voucher is cleared whatever becomes of the
     // picture, and a picture that fails is still reported.

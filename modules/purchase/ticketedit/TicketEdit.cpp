@@ -1,5 +1,6 @@
 #include "TicketEdit.h"
 
+#include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -98,6 +99,8 @@ void Tfm_ticketedit_xg::bt_bcClick()
             notice = u"发号定价已经成功提交！"_s;
         else if (!pQuery.eof())
             notice = kTicketChangedElsewhere;
+        if (notice == kTicketChangedElsewhere)
+            LogTicketChangedElsewhere(Hint);
     }
     ShowMessageBox(notice, ui::kFlagsOk);
     accept();
@@ -164,7 +167,9 @@ void Tfm_ticketedit::bt_scClick()
         return;
     // Filling the grid leaves the count of the delete as it was.
     if (!key.isEmpty() && pQuery.numRowsAffected() == 0)
-        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+        ShowTicketChangedElsewhere(key);
+    else if (!key.isEmpty())
+        qCInfo(lcModule).noquote() << "票据" << key << "已删除";
 }
 
 void Tfm_ticketedit::bt_xgClick()

@@ -1,5 +1,6 @@
 #include "WeighRevoke.h"
 
+#include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -137,7 +138,9 @@ void Tfm_weighrevoke::bt_scClick()
     // The blank row of an empty list names no ticket, so nothing can have
     // been changed elsewhere then; filling the grid leaves the count as it was.
     if (!ticket.isNull() && pQuery.numRowsAffected() == 0)
-        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+        ShowTicketChangedElsewhere(key);
+    else if (!ticket.isNull())
+        qCInfo(lcModule).noquote() << "票据" << key << (rd_mz->isChecked() ? "的毛重已撤回" : "的皮重已撤回");
 }
 
 void Tfm_weighrevoke::bt_gbClick()

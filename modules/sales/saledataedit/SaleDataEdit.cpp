@@ -1,11 +1,13 @@
 #include "SaleDataEdit.h"
 
 #include "granary/modkit/FillGrid.h"
+#include "granary/modkit/Log.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
+#include "granary/platform/Log.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QComboBox>
@@ -88,9 +90,12 @@ void Tfm_saledataedit::dt_rqDateChange()
     cb_khmc->clear();
     cb_khmc->addItem(kAllCustomers);
     try {
-        AppendCustomersOfTheDay();
+        // Until the opening there is no connection to read the names on.
+        if (pQuery.connection())
+            AppendCustomersOfTheDay();
     } catch (const Error &) {
         // The list keeps the names read so far.
+        qCWarning(lcModule).noquote() << "当天的客户名单未能读出：" << CaughtErrorText();
     }
     cb_khmc->setCurrentIndex(-1);
     cb_khmc->clearEditText();

@@ -92,7 +92,7 @@ void Tfm_saledataentry::bt_xzClick()
     FillGrid(pQuery, g, true);
     ClearEdits();
     if (changedElsewhere)
-        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+        ShowTicketChangedElsewhere(key);
 }
 
 void Tfm_saledataentry::bt_sxClick()

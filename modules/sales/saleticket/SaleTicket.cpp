@@ -2,6 +2,7 @@
 
 #include "../common/SalesParts.h"
 
+#include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
@@ -247,6 +248,7 @@ void Tfm_saleticket::bt_bcClick()
         // since the check above.
         if (!NumberExists(number))
             throw;
+        qCInfo(lcModule) << "收购单号已由另一台电脑同时录入，本次未保存";
         ReadDayList();
         ShowMessageBox(u"该收购单号已经存在，请重新录入"_s, ui::kFlagsOk);
         return;

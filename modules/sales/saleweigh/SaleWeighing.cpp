@@ -157,7 +157,7 @@ void SaleWeighingScreen::bt_tjClick()
                       db::keyParam(key), status::kIssued, m_texts.secondListed.toString()});
     if (pQuery.numRowsAffected() == 0) {
         ClearPick();
-        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+        ShowTicketChangedElsewhere(key);
         return;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/db/Connection.h"
+#include "granary/modkit/Log.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleForm.h"
 #include "granary/db/Query.h"
@@ -52,8 +53,10 @@ QFont DesignFont(const QString &family, int pixelSize);
 
 } // namespace granary
 
-// The exported entry of a module library whose main form is Form.
+// The exported entry of a module library whose main form is Form, with the
+// library's log category (lcModule, granary/modkit/Log.h).
 #define GRANARY_MODULE_ENTRY(Form)                                                              \
+    GRANARY_DEFINE_MODULE_LOG()                                                                 \
     GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet, \
                                            QLineEdit *weightEdit, int operatorId)                \
     {                                                                                           \

@@ -5,8 +5,8 @@
 #include <QtGlobal>
 
 // The program's log. Each layer has a Qt logging category of its own
-// (platform.db, platform.camera, platform.serial, kit, host, modules), declared
-// in that layer's Log.h. An error that is caught and not shown is written
+// (platform.db, platform.camera, platform.serial, kit, host, and
+// modules.<name> for each module library), declared in that layer's Log.h. An error that is caught and not shown is written
 // with qCWarning in the category of the layer that caught it. The categories
 // start at info; QT_LOGGING_RULES="kit.debug=true" (or "*.debug=true")
 // turns their debug lines on.
