@@ -118,7 +118,7 @@ void run(const QString &name, Connection &connection, int count, int rounds)
         std::vector<double> screen;
         std::vector<double> direct;
         int rows = 0;
-        const auto statistics = [&] {
+        const auto statistics = [&, from = from, last = last] {
             granary::sales::ShowSalesStatistics(query, &grid, from, last);
             rows = grid.rowCount() - 2;
             g_sink += grid.cell(granary::sales::kTotalColumn, grid.rowCount() - 1).size();
@@ -128,9 +128,9 @@ void run(const QString &name, Connection &connection, int count, int rounds)
         for (int round = 0; round < rounds; ++round) {
             if (round % 2 == 0) {
                 screen.push_back(timeIt(statistics));
-                direct.push_back(timeIt([&] { readDirectly(connection, from, last); }));
+                direct.push_back(timeIt([&, from = from, last = last] { readDirectly(connection, from, last); }));
             } else {
-                direct.push_back(timeIt([&] { readDirectly(connection, from, last); }));
+                direct.push_back(timeIt([&, from = from, last = last] { readDirectly(connection, from, last); }));
                 screen.push_back(timeIt(statistics));
             }
         }

@@ -3,7 +3,11 @@
 add_library(granary_strict INTERFACE)
 target_compile_options(granary_strict INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-  -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+  -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough
+  # A screen's step without `override` would stop overriding unnoticed when
+  # the base's step changes: the build refuses it.
+  -Werror=suggest-override
+  $<$<CXX_COMPILER_ID:Clang>:-Werror=inconsistent-missing-override>)
 target_compile_definitions(granary_strict INTERFACE
   QT_NO_CAST_FROM_ASCII
   QT_NO_CAST_TO_ASCII

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test on both database
-# engines against a PostgreSQL server of its own.
+# Installs what is missing, builds with GCC and with clang, and runs every test
+# (on the GCC build) on both database engines against a PostgreSQL server of
+# its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 build=${GRANARY_BUILD_DIR:-$root/build}
+# The tree must build with clang as well (its own warnings catch other faults);
+# it is built once into a folder of its own, and the tests run on the GCC build.
+CC=clang CXX=clang++ GRANARY_BUILD_DIR=${GRANARY_CLANG_BUILD_DIR:-$root/build-clang} "$root/scripts/build.sh"
 
 source "$root/scripts/pg-test-server.sh" start
 trap '"$root/scripts/pg-test-server.sh" stop "$GRANARY_TEST_PG_DIR"' EXIT

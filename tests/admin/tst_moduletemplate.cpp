@@ -14,7 +14,7 @@ using namespace granary::test;
 namespace {
 
 // A form that records what the template does to it and when.
-class ProbeForm : public ModuleForm {
+class ProbeForm final : public ModuleForm {
 public:
     static inline QStringList events;
     static inline QString failIn;
@@ -25,6 +25,7 @@ public:
         resize(300, 200);
     }
 
+protected:
     void FormCreate() override
     {
         ModuleForm::FormCreate();
@@ -37,6 +38,7 @@ public:
         events.append(u"operator %1, tag %2"_s.arg(operatorId).arg(Tag));
     }
 
+private:
     void step(const QString &name)
     {
         events.append(name + (parentWidget() ? u" in page"_s : u" alone"_s));

@@ -26,7 +26,6 @@ class ListEditorForm : public ModuleForm {
 public:
     explicit ListEditorForm(const ListEditorTexts &texts);
 
-    void LoadOpeningData(int operatorId) override;
     void bt_bcClick();
     void bt_gbClick();
     void PResize();
@@ -39,6 +38,9 @@ public:
     QFrame *P;
     QPushButton *bt_bc;
     QPushButton *bt_gb;
+
+protected:
+    void LoadOpeningData(int operatorId) override;
 
 private:
     const ListEditorTexts &m_texts;

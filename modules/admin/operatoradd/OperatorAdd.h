@@ -12,12 +12,11 @@ class QPushButton;
 namespace granary::admin {
 
 // Adds an operator with a name, a password and the ticked permissions.
-class Tfm_operatoradd : public ModuleForm, public OperatorFields {
+class Tfm_operatoradd final : public ModuleForm, public OperatorFields {
     Q_OBJECT
 public:
     Tfm_operatoradd();
 
-    void FormCreate() override;
     void bt_xgClick();
     void bt_qxClick();
     void FormResize();
@@ -27,6 +26,8 @@ public:
     QPushButton *bt_qx;
 
 protected:
+    void FormCreate() override;
+
     void resizeEvent(QResizeEvent *event) override;
 };
 

@@ -38,13 +38,11 @@ private:
 };
 
 // The operators, to change or delete.
-class Tfm_operatoredit : public ModuleForm {
+class Tfm_operatoredit final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_operatoredit();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void bt_sxClick();
     void bt_xgClick();
     void bt_scClick();
@@ -57,6 +55,10 @@ public:
     QPushButton *bt_xg;
     QPushButton *bt_sc;
     QPushButton *bt_gb;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::admin

@@ -12,12 +12,11 @@ class QPushButton;
 namespace granary::admin {
 
 // The logged-in operator changes their own password.
-class Tpasswordchangefrm : public ModuleForm {
+class Tpasswordchangefrm final : public ModuleForm {
     Q_OBJECT
 public:
     Tpasswordchangefrm();
 
-    void LoadOpeningData(int operatorId) override;
     void bt_xgClick();
     void bt_qxClick();
     void FormResize();
@@ -34,6 +33,8 @@ public:
     QPushButton *bt_qx;
 
 protected:
+    void LoadOpeningData(int operatorId) override;
+
     void resizeEvent(QResizeEvent *event) override;
 };
 

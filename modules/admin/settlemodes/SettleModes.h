@@ -12,12 +12,11 @@ class QPushButton;
 namespace granary::admin {
 
 // The settlement method: the text that tells the payment screen how to round.
-class Tfm_settlemodes : public ModuleForm {
+class Tfm_settlemodes final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_settlemodes();
 
-    void LoadOpeningData(int operatorId) override;
     void bt_bcClick();
     void bt_gbClick();
     void FormResize();
@@ -29,6 +28,8 @@ public:
     QPushButton *bt_gb;
 
 protected:
+    void LoadOpeningData(int operatorId) override;
+
     void resizeEvent(QResizeEvent *event) override;
 };
 

@@ -17,12 +17,11 @@ namespace granary::money {
 // what they paid sellers with it, what should come back and what was handed
 // back; a clicked person's disbursements, hand-ins and paid tickets, each
 // exportable as a comma-separated file.
-class Tfm_buymoneystats : public ModuleForm {
+class Tfm_buymoneystats final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_buymoneystats();
 
-    void FormCreate() override;
     void bt_cxClick();
     void g0Click();
     void bt_dc1Click();
@@ -44,6 +43,9 @@ public:
     ui::StringGrid *g1;
     ui::StringGrid *g2;
     ui::StringGrid *g3;
+
+protected:
+    void FormCreate() override;
 
 private:
     // The range as the date edits show it now: the first day from 00:00:00,

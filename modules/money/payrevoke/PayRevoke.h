@@ -18,13 +18,11 @@ namespace granary::money {
 
 // Takes a payment back: a paid ticket of the chosen issue day returns to the
 // pay desk as "称皮重", with nothing paid and no payment record.
-class Tfm_payrevoke : public ModuleForm {
+class Tfm_payrevoke final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_payrevoke();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void bt_sxClick();
     void bt_cxClick();
     void bt_gbClick();
@@ -37,6 +35,10 @@ public:
     QPushButton *bt_sx;
     QPushButton *bt_cx;
     QPushButton *bt_gb;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 
 private:
     // Reads the paid tickets of the day on pQuery, after the statements

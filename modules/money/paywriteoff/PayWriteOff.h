@@ -16,13 +16,11 @@ namespace granary::money {
 
 // Closes the books on payments: the open payment records of a payer and a
 // payment day are written off together with the tickets they paid.
-class Tfm_paywriteoff : public ModuleForm {
+class Tfm_paywriteoff final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_paywriteoff();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void bt_sxClick();
     void bt_xzClick();
     void bt_gbClick();
@@ -33,6 +31,10 @@ public:
     QPushButton *bt_sx;
     QPushButton *bt_xz;
     QPushButton *bt_gb;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 
 private:
     // Reads the open payment lines on pQuery and shows them.

@@ -48,8 +48,6 @@ class TransferScreen : public ModuleForm {
 public:
     explicit TransferScreen(const TransferTexts &texts);
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void bt_cxClick();
     void bt_scClick();
     void bt_gbClick();
@@ -64,6 +62,10 @@ public:
     QPushButton *bt_sc;
     QPushButton *bt_gb;
     QLineEdit *et_dlr;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 
 private:
     // The day's transfers of this build's kind, read on pQuery.

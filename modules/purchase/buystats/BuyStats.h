@@ -16,13 +16,11 @@ namespace granary::purchase {
 // The purchase tickets issued between two days, of one grain variety or of
 // all, in every status, with the totals of their weights and amounts; printed
 // as the purchase list.
-class Tfm_buystats : public ModuleForm {
+class Tfm_buystats final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_buystats();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void bt_tjClick();
     void bt_dyClick();
     void bt_gbClick();
@@ -36,6 +34,10 @@ public:
     QPushButton *bt_tj;
     QPushButton *bt_dy;
     QPushButton *bt_gb;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::purchase

@@ -15,12 +15,11 @@ namespace granary::purchase {
 
 // Issues a purchase ticket: the seller, the vehicle, the grain and its price
 // go into a new ticket "发号" under the proposed number.
-class Tfm_buyticket : public ModuleForm, public TicketFields {
+class Tfm_buyticket final : public ModuleForm, public TicketFields {
     Q_OBJECT
 public:
     Tfm_buyticket();
 
-    void LoadOpeningData(int operatorId) override;
     void bt_bcClick();
     void bt_gbClick();
     void FormResize();
@@ -32,6 +31,8 @@ public:
     QPushButton *bt_gb;
 
 protected:
+    void LoadOpeningData(int operatorId) override;
+
     // Enter moves on to the next control instead of reaching the focused one.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -32,7 +32,6 @@ class WeighingScreen : public WeighingForm {
 public:
     explicit WeighingScreen(const WeighingTexts &texts);
 
-    void LoadOpeningData(int operatorId) override;
     void g1Click();
     void bt_tjClick();
     void bt_sxClick();
@@ -42,6 +41,9 @@ public:
     QLabel *Label4;
     QPushButton *bt_sx;
     QPushButton *bt_tj;
+
+protected:
+    void LoadOpeningData(int operatorId) override;
 
 private:
     QString ListSql() const;

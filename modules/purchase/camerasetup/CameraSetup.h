@@ -21,13 +21,11 @@ namespace granary::purchase {
 
 // The network cameras: add or change one by its address, pick one from the
 // list to see its live picture, try the inputs with a test login, delete one.
-class Tfm_sxtcs : public ModuleForm {
+class Tfm_sxtcs final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_sxtcs();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void bt_csClick();
     void bt_bcClick();
     void l_sxtListBoxClick();
@@ -50,6 +48,10 @@ public:
     ui::ListBox *l_sxt;
     QPushButton *bt_sc;
     QPushButton *bt_gb2;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 
 private:
     void BuildInputs();

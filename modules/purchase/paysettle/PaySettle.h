@@ -34,15 +34,10 @@ protected:
 // The pay desk: the tickets weighed twice, an on-screen voucher of the picked
 // ticket with the payment proposed by the settlement method and worded in
 // capital numerals, the pay-desk camera, printing the voucher and paying.
-class Tfm_paysettle : public ModuleForm {
+class Tfm_paysettle final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_paysettle();
-
-    void FormCreate() override;
-    void FormShow() override;
-    void LoadOpeningData(int operatorId) override;
-    void FormClose() override;
 
     void gClick();
     void et_sfkChange();
@@ -71,6 +66,11 @@ public:
     QPushButton *bt_gb;
 
 protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void LoadOpeningData(int operatorId) override;
+    void FormClose() override;
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -31,12 +31,11 @@ class SnapshotImage;
 //
 // The class shares its name with the gross weighing screen's form and
 // nothing else.
-class Tfm_buyweigh : public ModuleForm {
+class Tfm_buyweigh final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_buyweigh();
 
-    void FormCreate() override;
     void p1Resize();
     void bt_tjClick();
     void g1Click();
@@ -64,6 +63,9 @@ public:
     QRadioButton *rd_fk;
     QPushButton *bt_tj;
     QPushButton *bt_qx;
+
+protected:
+    void FormCreate() override;
 
 private:
     void BuildPictures();

@@ -37,13 +37,11 @@ private:
 };
 
 // The issued tickets of every day, to change or delete before weighing.
-class Tfm_ticketedit : public ModuleForm {
+class Tfm_ticketedit final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_ticketedit();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void bt_sxClick();
     void bt_xgClick();
     void bt_scClick();
@@ -56,6 +54,10 @@ public:
     QPushButton *bt_xg;
     QPushButton *bt_sc;
     QPushButton *bt_gb;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::purchase

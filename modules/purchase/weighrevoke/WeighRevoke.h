@@ -15,13 +15,11 @@ namespace granary::purchase {
 
 // Takes back the last weighing of a ticket not yet paid: a gross weighing
 // returns it to "发号", a tare weighing to "称毛重".
-class Tfm_weighrevoke : public ModuleForm {
+class Tfm_weighrevoke final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_weighrevoke();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void rd_mzClick();
     void rd_pzClick();
     void bt_scClick();
@@ -35,6 +33,10 @@ public:
     QPushButton *bt_sc;
     QPushButton *bt_gb;
     QLabel *lb_sm;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::purchase

@@ -15,13 +15,11 @@ namespace granary::sales {
 // Corrects the sales tickets of one day, of one customer or of all, in any
 // status: the depot's and the customer's weights and the price; the net
 // weight and the total are computed again and the status stays.
-class Tfm_saledataedit : public ModuleForm, public SalesEditFields {
+class Tfm_saledataedit final : public ModuleForm, public SalesEditFields {
     Q_OBJECT
 public:
     Tfm_saledataedit();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void dt_rqDateChange();
     void gClick();
     void bt_cxClick();
@@ -36,6 +34,10 @@ public:
     ui::StringGrid *g;
     QFrame *p_a;
     QPushButton *bt_gb;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 
 private:
     void AppendCustomersOfTheDay();

@@ -13,13 +13,11 @@ namespace granary::sales {
 // Completes the settled sales tickets with the weights the customer reports
 // and the price; the database computes the net weight and the total, and
 // the ticket is tallied.
-class Tfm_saledataentry : public ModuleForm, public SalesEditFields {
+class Tfm_saledataentry final : public ModuleForm, public SalesEditFields {
     Q_OBJECT
 public:
     Tfm_saledataentry();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void gClick();
     void bt_xzClick();
     void bt_sxClick();
@@ -30,6 +28,10 @@ public:
     QFrame *p_a;
     QPushButton *bt_sx;
     QPushButton *bt_gb;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::sales

@@ -16,13 +16,11 @@ namespace granary::sales::statistics {
 // Lists the tallied sales tickets of a range of days with the sums of the
 // customers' net weights and of the totals. The screen was made from the
 // modification screen and still carries its class, form name and caption.
-class Tfm_saledataedit : public ModuleForm {
+class Tfm_saledataedit final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_saledataedit();
 
-    void FormCreate() override;
-    void LoadOpeningData(int operatorId) override;
     void bt_cxClick();
     void bt_gbClick();
 
@@ -33,6 +31,10 @@ public:
     QPushButton *bt_cx;
     QPushButton *bt_gb;
     ui::StringGrid *g;
+
+protected:
+    void FormCreate() override;
+    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::sales::statistics

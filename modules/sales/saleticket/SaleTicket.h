@@ -20,12 +20,11 @@ namespace granary::sales {
 // Issues a sales ticket: the number, the customer, the truck, the grain and
 // the price go into a new ticket "发号"; values typed that the reference
 // lists do not hold yet join them.
-class Tfm_saleticket : public ModuleForm {
+class Tfm_saleticket final : public ModuleForm {
     Q_OBJECT
 public:
     Tfm_saleticket();
 
-    void LoadOpeningData(int operatorId) override;
     void bt_bcClick();
     void bt_gbClick();
     void FormResize();
@@ -48,6 +47,8 @@ public:
     QPushButton *bt_gb;
 
 protected:
+    void LoadOpeningData(int operatorId) override;
+
     void resizeEvent(QResizeEvent *event) override;
 
 private:

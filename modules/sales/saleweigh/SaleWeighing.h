@@ -32,7 +32,6 @@ class SaleWeighingScreen : public WeighingForm {
 public:
     explicit SaleWeighingScreen(const SaleWeighingTexts &texts);
 
-    void LoadOpeningData(int operatorId) override;
     void g1Click();
     void bt_tjClick();
     void bsSkinButton1Click();
@@ -46,6 +45,9 @@ public:
     QLabel *lb_clzl;
     QPushButton *bsSkinButton1;
     QPushButton *bt_tj;
+
+protected:
+    void LoadOpeningData(int operatorId) override;
 
 private:
     // Reads today's tickets waiting for this weighing into g1, after the

@@ -51,10 +51,6 @@ public:
     // camera SDK keeps its handles): the next opening logs in over them.
     WeighingForm(const WeighingFrame &frame, std::array<camera::CameraHandle, 4> &cameraLogins);
 
-    // Skin, ticket grid columns, camera runtime.
-    void FormCreate() override;
-    // Logs in to the cameras of "TDA" to "TDD" with live video in p_a to p_d.
-    void FormShow() override;
     void FormResize();
     void p1Resize();
     // The host's reading while it is current, else the not-live form.
@@ -82,6 +78,11 @@ public:
     QTimer *tm_rddb;
 
 protected:
+    // Skin, ticket grid columns, camera runtime.
+    void FormCreate() override;
+    // Logs in to the cameras of "TDA" to "TDD" with live video in p_a to p_d.
+    void FormShow() override;
+
     // The opening's first step: the operator's PermissionText into et_qx;
     // without "手录称重" the weight field is read-only.
     void ReadPermissionText(int operatorId);

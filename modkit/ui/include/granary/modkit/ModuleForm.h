@@ -20,7 +20,9 @@ namespace granary {
 // form (the query on the host's connection, the page it lives in, the
 // weighbridge edit, the operator) and the steps the template runs, as
 // virtual functions that a screen overrides. A misspelled override is a
-// compile error instead of a step silently skipped.
+// compile error instead of a step silently skipped, and so is one without
+// `override` (the build refuses it). The steps are protected: only the
+// template and the close path run them, never a screen's caller.
 //
 // The template (ShowModuleForm) runs, in order:
 //   FormCreate, then FormShow: an error in either is shown as the standard
@@ -38,6 +40,13 @@ public:
     explicit ModuleForm(QWidget *parent = nullptr);
     ~ModuleForm() override;
 
+    db::Query pQuery;
+    ui::SkinData sDt;
+    QPointer<QWidget> hostSheet;
+    QPointer<QLineEdit> weightEdit;
+    int Tag = 0; // the logged-in operator's ID
+
+protected:
     // Loads the skin into sDt and applies it; an override calls it first.
     virtual void FormCreate();
     // Runs once per opening before the form enters its page (camera logins).
@@ -48,14 +57,11 @@ public:
     // calls it.
     virtual void FormClose();
 
-    db::Query pQuery;
-    ui::SkinData sDt;
-    QPointer<QWidget> hostSheet;
-    QPointer<QLineEdit> weightEdit;
-    int Tag = 0; // the logged-in operator's ID
-
-protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    friend void ShowModuleForm(ModuleForm *form, db::Connection *connection, QWidget *hostSheet,
+                               QLineEdit *weightEdit, int operatorId);
 };
 
 // Opens form inside hostSheet as described above. The form is owned by the
