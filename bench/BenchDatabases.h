@@ -61,6 +61,35 @@ inline qsizetype drainRows(QSqlQuery &query)
     return characters;
 }
 
+// The process's peak resident size in MB since the last resetPeakMemory()
+// (Linux: VmHWM, which writing 5 to clear_refs sets back to the present size).
+inline void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+inline double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The peak memory of one piece of work, in MB.
+inline double peakOf(const std::function<void()> &work)
+{
+    resetPeakMemory();
+    work();
+    return peakMemoryMb();
+}
+
 inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

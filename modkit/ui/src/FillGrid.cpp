@@ -1,7 +1,10 @@
 #include "granary/modkit/FillGrid.h"
 
+#include "granary/modkit/BusyIndication.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/ui/Dialogs.h"
+
+#include <optional>
 
 namespace granary {
 
@@ -30,16 +33,22 @@ void AppendRecords(db::Query &dataset, ui::GridRows &rows, int firstNumber, QStr
     }
 }
 
+// An empty result: one blank row; columns and headers stay.
+void ShowNoRows(ui::StringGrid *grid)
+{
+    grid->setRowCount(2);
+    for (int col = 0; col < grid->colCount(); ++col)
+        grid->setCell(col, 1, QString());
+    FitGridColumns(grid);
+}
+
 void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QString (*cellText)(const QString &))
 {
     const int records = dataset.recordCount();
     const int fields = dataset.fieldCount();
 
     if (records == 0) {
-        grid->setRowCount(2);
-        for (int col = 0; col < grid->colCount(); ++col)
-            grid->setCell(col, 1, QString());
-        FitGridColumns(grid);
+        ShowNoRows(grid);
         return;
     }
 
@@ -76,6 +85,60 @@ void FillGridByPages(std::shared_ptr<db::KeysetPages> pages, ui::StringGrid *gri
         });
         return more;
     });
+}
+
+std::vector<Decimal> FillGridRowByRow(db::Query &query, const QString &sql, const QVariantList &params,
+                                      ui::StringGrid *grid, std::span<const int> sumColumns)
+{
+    // The summed cells wait in slices, so that SumTexts adds many at a
+    // time; between slices the window is painted.
+    constexpr int kSliceRows = 4096;
+    BusyIndication busy(grid);
+    std::optional<ui::GridRows> rows;
+    int fields = 0;
+    std::vector<Decimal> sums(sumColumns.size());
+    std::vector<QStringList> pending(sumColumns.size());
+    const auto addPending = [&] {
+        for (size_t k = 0; k < pending.size(); ++k) {
+            sums[k] += SumTexts(pending[k]);
+            pending[k].clear();
+        }
+    };
+    const int records = query.executeRowByRow(sql, params, [&] {
+        if (!rows) {
+            fields = query.fieldCount();
+            rows.emplace(fields);
+        }
+        const int number = rows->rowCount() + 1;
+        rows->append(QString::number(number));
+        for (int field = 1; field < fields; ++field)
+            rows->append(query.text(field));
+        for (size_t k = 0; k < sumColumns.size(); ++k) {
+            const int field = sumColumns[k] - 1;
+            if (field >= 1 && field < fields)
+                pending[k].append(query.text(field));
+        }
+        if (number % kSliceRows == 0) {
+            addPending();
+            busy.tick();
+        }
+    });
+    addPending();
+    if (records == 0) {
+        ShowNoRows(grid);
+        return sums;
+    }
+    grid->setColCount(fields + 1);
+    grid->setRows(std::move(*rows), 1);
+    FitGridColumns(grid);
+    return sums;
+}
+
+void FillGridWithTotalsRow(db::Query &query, const QString &sql, const QVariantList &params,
+                           ui::StringGrid *grid, std::span<const int> sumColumns)
+{
+    const std::vector<Decimal> sums = FillGridRowByRow(query, sql, params, grid, sumColumns);
+    AppendTotalsRow(grid, sumColumns, sums);
 }
 
 void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)

@@ -10,11 +10,16 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -150,12 +155,8 @@ QVariant bindable(const QVariant &value)
 // The engine's column names, spelt as the select list spells them where the
 // two agree but for case (PostgreSQL folds unquoted names to lower case,
 // SQLite answers a plain column with its declared name).
-QStringList columnLabels(const QSqlRecord &record, const QString &statement, Engine engine)
+QStringList columnLabels(QStringList names, const QString &statement, Engine engine)
 {
-    QStringList names;
-    names.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
     const std::vector<detail::SelectItem> items = detail::selectListItems(statement, engine);
     const bool star = std::any_of(items.begin(), items.end(), [](const auto &item) { return item.star; });
     if (!star && qsizetype(items.size()) == names.size()) {
@@ -172,6 +173,15 @@ QStringList columnLabels(const QSqlRecord &record, const QString &statement, Eng
         if (match != items.end())
             name = match->label;
     }
+    return names;
+}
+
+QStringList recordNames(const QSqlRecord &record)
+{
+    QStringList names;
+    names.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
     return names;
 }
 
@@ -233,7 +243,7 @@ bool changesRows(const QString &statement)
 
 Query::Query(Connection *connection) : m_connection(connection) {}
 
-void Query::execute(const QString &sql, const QVariantList &params, bool open)
+std::vector<detail::SqlStatement> Query::checkedStatements(const QString &sql, const QVariantList &params)
 {
     close();
     m_rowsAffected = 0;
@@ -244,14 +254,20 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
     m_connection->reopenIfLost();
     if (!m_connection->isOpen())
         throw DbError(u"查询没有打开的数据库连接"_s);
-    const Engine engine = m_connection->engine();
-    const std::vector<detail::SqlStatement> statements = detail::splitBatch(sql, engine);
+    std::vector<detail::SqlStatement> statements = detail::splitBatch(sql, m_connection->engine());
     const int marks = std::accumulate(statements.begin(), statements.end(), 0,
                                       [](int sum, const auto &statement) { return sum + statement.markCount; });
     if (marks != params.size())
         throw DbError(QStringLiteral("SQL 文本有 %1 个参数标记，但给出了 %2 个值")
                           .arg(marks)
                           .arg(params.size()));
+    return statements;
+}
+
+void Query::execute(const QString &sql, const QVariantList &params, bool open)
+{
+    const std::vector<detail::SqlStatement> statements = checkedStatements(sql, params);
+    const Engine engine = m_connection->engine();
     if (statements.empty()) {
         if (open)
             throw DbError(u"SQL 文本中没有语句"_s);
@@ -299,13 +315,18 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
     m_row = 0;
 }
 
-void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
+void Query::setLabels(const QStringList &engineNames, const QString &statement, Engine engine)
 {
-    const QSqlRecord record = q.record();
-    m_labels = columnLabels(record, statement, engine);
+    m_labels = columnLabels(engineNames, statement, engine);
     m_fieldIndex.clear();
     for (qsizetype i = m_labels.size() - 1; i >= 0; --i)
         m_fieldIndex.insert(m_labels[i].toCaseFolded(), int(i));
+}
+
+void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
+{
+    const QSqlRecord record = q.record();
+    setLabels(recordNames(record), statement, engine);
     m_cells.clear();
     m_rowCount = 0;
     const int fields = record.count();
@@ -319,9 +340,184 @@ void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
         throw DbError(failureText(*m_connection, q.lastError()));
 }
 
+int Query::executeRowByRow(const QString &sql, const QVariantList &params, const std::function<void()> &eachRow)
+{
+    const std::vector<detail::SqlStatement> statements = checkedStatements(sql, params);
+    if (statements.size() != 1 || !statements.front().readOnly)
+        throw DbError(u"逐行读取只用于一条只读的查询语句"_s);
+    try {
+        const StatementWatch watch(*m_connection);
+        qCDebug(lcDb).noquote() << statements.front().text;
+        m_rowByRow = true;
+        const int rows = m_connection->engine() == Engine::SQLite
+            ? readSqliteRowByRow(statements.front(), params, eachRow)
+            : readRowByRow(statements.front(), params, eachRow);
+        close();
+        return rows;
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+int Query::readRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
+                        const std::function<void()> &eachRow)
+{
+    // Forward only: the PostgreSQL driver then takes the rows from the
+    // server one at a time instead of the whole result at once.
+    QSqlQuery q(m_connection->database());
+    q.setForwardOnly(true);
+    if (!runStatement(q, statement, params, 0))
+        throw DbError(failureText(*m_connection, q.lastError()));
+    const QSqlRecord record = q.record();
+    setLabels(recordNames(record), statement.text, m_connection->engine());
+    const int fields = record.count();
+    m_rowTexts.assign(size_t(fields), QString());
+    m_open = true;
+    m_rowCount = 1;
+    int rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i)
+            m_rowTexts[size_t(i)] = fieldText(q.value(i));
+        eachRow();
+        ++rows;
+    }
+    if (q.lastError().type() != QSqlError::NoError)
+        throw DbError(failureText(*m_connection, q.lastError()));
+    return rows;
+}
+
+namespace {
+
+struct SqliteStatementFree {
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFree>;
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(u"SQLite 驱动未提供数据库句柄"_s);
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// A value bound as the Qt SQLite driver binds it.
+int bindSqlite(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// Writes the characters over the text's own, keeping its storage: a long
+// read reuses one string per field instead of making one per cell.
+void assignText(QString &text, const char16_t *characters, qsizetype size)
+{
+    text.resize(size);
+    if (size > 0)
+        std::memcpy(static_cast<void *>(text.data()), characters, size_t(size) * sizeof(char16_t));
+}
+
+void assignLatin1(QString &text, const char *characters, qsizetype size)
+{
+    text.resize(size);
+    QChar *to = text.data();
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = QLatin1Char(characters[i]);
+}
+
+// The field's text by the rules of fieldText() for what the Qt SQLite
+// driver would have read.
+void sqliteFieldText(sqlite3_stmt *statement, int column, QString &text)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        text.resize(0);
+        return;
+    case SQLITE_INTEGER: {
+        char buffer[24];
+        const auto printed = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(statement, column));
+        assignLatin1(text, buffer, printed.ptr - buffer);
+        return;
+    }
+    case SQLITE_FLOAT:
+        text = numberText(sqlite3_column_double(statement, column));
+        return;
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        text = QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column));
+        return;
+    }
+    default: {
+        const auto *characters = static_cast<const char16_t *>(sqlite3_column_text16(statement, column));
+        assignText(text, characters, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(char16_t)));
+        return;
+    }
+    }
+}
+
+} // namespace
+
+int Query::readSqliteRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
+                              const std::function<void()> &eachRow)
+{
+    // Straight from the engine into the row's texts: no value of the
+    // driver's is made on the way, which is most of a long read's time.
+    sqlite3 *db = sqliteHandle(m_connection->database());
+    const QByteArray text = statement.text.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    const SqliteStatement prepared(raw);
+    for (int k = 0; k < statement.markCount; ++k) {
+        if (bindSqlite(raw, k + 1, bindable(params[k])) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    const int fields = sqlite3_column_count(raw);
+    QStringList names;
+    for (int i = 0; i < fields; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(raw, i));
+    setLabels(names, statement.text, Engine::SQLite);
+    m_rowTexts.assign(size_t(fields), QString());
+    m_open = true;
+    m_rowCount = 1;
+    int rows = 0;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        for (int i = 0; i < fields; ++i)
+            sqliteFieldText(raw, i, m_rowTexts[size_t(i)]);
+        eachRow();
+        ++rows;
+    }
+    if (step != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    return rows;
+}
+
 void Query::close()
 {
     m_open = false;
+    m_rowByRow = false;
+    m_rowTexts.clear();
     m_labels.clear();
     m_fieldIndex.clear();
     m_cells.clear();
@@ -352,6 +548,8 @@ int Query::requireField(const QString &name) const
 const QVariant &Query::cell(int field) const
 {
     static const QVariant none;
+    if (m_rowByRow)
+        throw DbError(u"逐行读取的查询只保留字段文本"_s);
     if (field < 0 || field >= fieldCount())
         throw DbError(QStringLiteral("没有第 %1 个字段").arg(field));
     if (eof())
@@ -361,12 +559,17 @@ const QVariant &Query::cell(int field) const
 
 QString Query::text(int field) const
 {
+    if (m_rowByRow) {
+        if (field < 0 || field >= fieldCount())
+            throw DbError(QStringLiteral("没有第 %1 个字段").arg(field));
+        return m_rowTexts[size_t(field)];
+    }
     return fieldText(cell(field));
 }
 
 QString Query::text(const QString &name) const
 {
-    return fieldText(cell(requireField(name)));
+    return text(requireField(name));
 }
 
 QVariant Query::value(int field) const

@@ -9,11 +9,16 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 class QSqlQuery;
 
 namespace granary::db {
+
+namespace detail {
+struct SqlStatement;
+}
 
 // The decimals that a number's field text keeps (see Query::text).
 inline constexpr int kNumberTextDecimals = 6;
@@ -42,6 +47,16 @@ public:
     void execute(const QString &sql, const QVariantList &params, bool open);
     void close();
     bool isOpen() const { return m_open; }
+
+    // Runs one select and hands its rows to eachRow one at a time, as the
+    // engine delivers them: only the current row is held, so a list of a
+    // whole history costs the memory of one row. While eachRow runs, the
+    // query stands on that row: text(), fieldCount(), fieldName() and
+    // fieldIndex() answer as after execute(); the values other than texts
+    // are not kept. Returns the rows read; the query is closed after, also
+    // when the read or eachRow throws. Throws DbError as execute() does, and
+    // for a text that is not exactly one statement that only reads.
+    int executeRowByRow(const QString &sql, const QVariantList &params, const std::function<void()> &eachRow);
     // Rows changed by the statements of the last text that change data (their
     // sum over a batch); 0 for a text that only reads or that failed.
     int numRowsAffected() const { return m_rowsAffected; }
@@ -75,13 +90,21 @@ public:
 private:
     int requireField(const QString &name) const;
     const QVariant &cell(int field) const;
+    std::vector<detail::SqlStatement> checkedStatements(const QString &sql, const QVariantList &params);
+    void setLabels(const QStringList &engineNames, const QString &statement, Engine engine);
     void readRows(QSqlQuery &q, const QString &statement, Engine engine);
+    int readSqliteRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
+                           const std::function<void()> &eachRow);
+    int readRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
+                     const std::function<void()> &eachRow);
 
     Connection *m_connection = nullptr;
     bool m_open = false;
     QStringList m_labels;
     QHash<QString, int> m_fieldIndex; // case-folded label -> first field of that name
     std::vector<QVariant> m_cells; // row-major, fieldCount() per row
+    bool m_rowByRow = false;
+    std::vector<QString> m_rowTexts; // the current row's texts while reading row by row
     int m_rowCount = 0;
     int m_row = 0;
     int m_rowsAffected = 0;
