@@ -33,6 +33,7 @@ private Q_SLOTS:
     void steppingThroughRows();
     void fieldText_data();
     void fieldText();
+    void rowByRow();
     void computedNumbers();
     void timesAreNotShifted();
     void keyParam_data();
@@ -179,6 +180,55 @@ void tst_DbRead::fieldText()
     query.execute(u"select %2 from %1"_s.arg(table, column), {}, true);
     QCOMPARE(query.text(column), expected);
     QCOMPARE(query.text(0), expected);
+
+    // Read row by row, the same text, by index and by name.
+    QStringList streamed;
+    const int read = query.executeRowByRow(u"select %2, %2 as again from %1 where 1 = ?"_s.arg(table, column), {1},
+                                           [&] { streamed << query.rowText(0).toString() << query.text(u"AGAIN"_s); });
+    QCOMPARE(read, 1);
+    QCOMPARE(streamed, QStringList({expected, expected}));
+    QVERIFY(!query.isOpen());
+}
+
+void tst_DbRead::rowByRow()
+{
+    Query query(&m_db->connection());
+    query.execute(u"insert into b_slinfo(收购单号, 毛重, 皮重) values ('A', '0.1', '0.2');"
+                  u"insert into b_slinfo(收购单号, 毛重, 皮重) values ('B', '10000.3', '10000.1');"
+                  u"insert into b_slinfo(收购单号) values ('C')"_s,
+                  {}, false);
+    // The rows and texts that the held read gives, labels spelt as selected.
+    const QString sql = u"select 收购单号 as Nr, 毛重 + 皮重, 毛重 - 皮重, 皮重 / 3 from b_slinfo where 收购单号 <> ? "
+                        u"order by ID"_s;
+    query.execute(sql, {u"X"_s}, true);
+    Rows held;
+    for (; !query.eof(); query.next())
+        held << QStringList{query.text(0), query.text(1), query.text(2), query.text(3)};
+    Rows streamed;
+    QStringList labels;
+    const int read = query.executeRowByRow(sql, {u"X"_s}, [&] {
+        if (labels.isEmpty())
+            labels << query.fieldName(0);
+        streamed << QStringList{query.text(u"nr"_s), query.text(1), query.text(2), query.text(3)};
+    });
+    QCOMPARE(read, 3);
+    QCOMPARE(labels, QStringList{u"Nr"_s});
+    QCOMPARE(streamed, held);
+    QCOMPARE(streamed[1], (QStringList{u"B"_s, u"20000.4"_s, u"0.2"_s, u"3333.366667"_s}));
+    QCOMPARE(streamed[2], (QStringList{u"C"_s, {}, {}, {}}));
+
+    // Nothing but one select, and the engine's errors, reach the caller.
+    const auto none = [] {};
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"delete from b_slinfo"_s, {}, none));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError,
+                             query.executeRowByRow(u"select 1 from a_fmsz; select 2 from a_fmsz"_s, {}, none));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select nothere from b_slinfo"_s, {}, none));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select ? from b_slinfo"_s, {}, none));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select 1 from b_slinfo"_s, {}, [] {
+                                 throw granary::DbError(u"stopped"_s);
+                             }));
+    QVERIFY(!query.isOpen());
+    QCOMPARE(rows(m_db->connection(), u"select count(*) from b_slinfo"_s), Rows({{u"3"_s}}));
 }
 
 void tst_DbRead::computedNumbers()

@@ -87,43 +87,59 @@ void FillGridByPages(std::shared_ptr<db::KeysetPages> pages, ui::StringGrid *gri
     });
 }
 
+namespace {
+
+// Adds a cell's text to a column's sum; an empty cell adds nothing.
+void AddCell(Decimal &sum, QStringView text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    const std::optional<Decimal> value = Decimal::fromText(text);
+    if (!value)
+        SumTexts({text.toString()}); // throws the error that names the text
+    else
+        sum += *value;
+}
+
+} // namespace
+
 std::vector<Decimal> FillGridRowByRow(db::Query &query, const QString &sql, const QVariantList &params,
                                       ui::StringGrid *grid, std::span<const int> sumColumns)
 {
-    // The summed cells wait in slices, so that SumTexts adds many at a
-    // time; between slices the window is painted.
-    constexpr int kSliceRows = 4096;
+    // Between slices of rows the window is painted.
+    constexpr int kSliceRows = 1024;
     BusyIndication busy(grid);
     std::optional<ui::GridRows> rows;
     int fields = 0;
     std::vector<Decimal> sums(sumColumns.size());
-    std::vector<QStringList> pending(sumColumns.size());
-    const auto addPending = [&] {
-        for (size_t k = 0; k < pending.size(); ++k) {
-            sums[k] += SumTexts(pending[k]);
-            pending[k].clear();
-        }
-    };
-    const int records = query.executeRowByRow(sql, params, [&] {
+    const auto eachRow = [&] {
         if (!rows) {
+            // The statement has been accepted: the previous list goes now,
+            // so that a whole history is never held twice.
+            grid->setRowCount(1);
             fields = query.fieldCount();
             rows.emplace(fields);
         }
         const int number = rows->rowCount() + 1;
         rows->append(QString::number(number));
         for (int field = 1; field < fields; ++field)
-            rows->append(query.text(field));
+            rows->append(query.rowText(field));
         for (size_t k = 0; k < sumColumns.size(); ++k) {
             const int field = sumColumns[k] - 1;
             if (field >= 1 && field < fields)
-                pending[k].append(query.text(field));
+                AddCell(sums[k], query.rowText(field));
         }
-        if (number % kSliceRows == 0) {
-            addPending();
+        if (number % kSliceRows == 0)
             busy.tick();
-        }
-    });
-    addPending();
+    };
+    int records = 0;
+    try {
+        records = query.executeRowByRow(sql, params, eachRow);
+    } catch (...) {
+        if (rows)
+            ShowNoRows(grid);
+        throw;
+    }
     if (records == 0) {
         ShowNoRows(grid);
         return sums;

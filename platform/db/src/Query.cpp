@@ -559,12 +559,18 @@ const QVariant &Query::cell(int field) const
 
 QString Query::text(int field) const
 {
-    if (m_rowByRow) {
-        if (field < 0 || field >= fieldCount())
-            throw DbError(QStringLiteral("没有第 %1 个字段").arg(field));
-        return m_rowTexts[size_t(field)];
-    }
+    if (m_rowByRow)
+        return rowText(field).toString();
     return fieldText(cell(field));
+}
+
+QStringView Query::rowText(int field) const
+{
+    if (!m_rowByRow)
+        throw DbError(u"只有逐行读取的查询有当前行的文本"_s);
+    if (field < 0 || field >= fieldCount())
+        throw DbError(QStringLiteral("没有第 %1 个字段").arg(field));
+    return m_rowTexts[size_t(field)];
 }
 
 QString Query::text(const QString &name) const

@@ -42,8 +42,9 @@ void FillGridByPages(std::shared_ptr<db::KeysetPages> pages, ui::StringGrid *gri
 // as they come and are never held a second time, the cells of sumColumns
 // (grid columns from 2 on) are summed exactly on the way, and the window
 // shows that it is working while the read takes long. Returns the sums, in
-// the order of sumColumns. The grid is unchanged when the read fails. The
-// query is closed after.
+// the order of sumColumns. The grid is unchanged when the statement fails;
+// once its first row has come, the previous rows are gone (a failure while
+// reading then leaves a blank row). The query is closed after.
 std::vector<Decimal> FillGridRowByRow(db::Query &query, const QString &sql, const QVariantList &params,
                                       ui::StringGrid *grid, std::span<const int> sumColumns = {});
 

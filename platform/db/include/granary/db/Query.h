@@ -57,6 +57,9 @@ public:
     // when the read or eachRow throws. Throws DbError as execute() does, and
     // for a text that is not exactly one statement that only reads.
     int executeRowByRow(const QString &sql, const QVariantList &params, const std::function<void()> &eachRow);
+    // While reading row by row: the current row's field text, without a
+    // copy; valid until the next row.
+    QStringView rowText(int field) const;
     // Rows changed by the statements of the last text that change data (their
     // sum over a batch); 0 for a text that only reads or that failed.
     int numRowsAffected() const { return m_rowsAffected; }
