@@ -75,7 +75,8 @@ void fill(Connection &connection)
                    u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s);
     const QStringList varieties{u"小麦"_s, u"玉米"_s, u"稻谷"_s};
     for (int i = 0; i < g_tickets; ++i) {
-        const QDate day = kYearStart.addDays(i % 365);
+        // Issued day after day, as a depot's history grows.
+        const QDate day = kYearStart.addDays(qint64(i) * 365 / g_tickets);
         const double gross = 30000.5 + i % 977;
         const double tare = 15000.5 + i % 313;
         const QVariantList values{
@@ -92,8 +93,9 @@ void fill(Connection &connection)
     for (int i = 0; i < g_tickets / kTicketsPerPayment; ++i) {
         payment.addBindValue(u"%1.%2"_s.arg(30000 + i % 7000).arg(i % 100, 2, 10, QChar(u'0')));
         payment.addBindValue(u"出纳%1"_s.arg(i % 40));
-        payment.addBindValue(kYearStart.addDays(i % 365).toString(u"yyyy-MM-dd"_s));
-        payment.addBindValue(i + 1);
+        payment.addBindValue(kYearStart.addDays(qint64(i) * kTicketsPerPayment * 365 / g_tickets)
+                                 .toString(u"yyyy-MM-dd"_s));
+        payment.addBindValue(i * kTicketsPerPayment + 1);
         exec(payment);
     }
     QSqlQuery transfer(db);
