@@ -307,6 +307,11 @@ private Q_SLOTS:
         QTimer::singleShot(0, form, [&] {
             const auto dialogs = form->window()->findChildren<QProgressDialog *>();
             dialogShown = std::any_of(dialogs.begin(), dialogs.end(), [](QProgressDialog *d) { return d->isVisible(); });
+            const QString shots = qEnvironmentVariable("GRANARY_SHOT_DIR");
+            if (dialogShown && !shots.isEmpty()) {
+                QDir().mkpath(shots);
+                dialogs.first()->grab().save(shots + u"/buystats-busy.png"_s);
+            }
             waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         });
         run(form, kFirst, kLast, u"<所有品种>"_s);
