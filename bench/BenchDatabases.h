@@ -70,16 +70,27 @@ inline void resetPeakMemory()
         refs.write("5");
 }
 
-inline double peakMemoryMb()
+// A size line of /proc/self/status ("VmHWM", "VmRSS") in MB.
+inline double statusMb(const QByteArray &key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(QByteArray(key + ':')))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+inline double peakMemoryMb()
+{
+    return statusMb("VmHWM");
+}
+
+inline double residentMb()
+{
+    return statusMb("VmRSS");
 }
 
 // The peak memory of one piece of work, in MB.

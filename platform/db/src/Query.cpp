@@ -285,11 +285,18 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
         for (const detail::SqlStatement &statement : statements) {
             // The text only: bound values can be passwords.
             qCDebug(lcDb).noquote() << statement.text;
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            const bool ok = runStatement(q, statement, params, nextParam);
-            nextParam += statement.markCount;
             try {
+                // SQLite's rows come straight from the engine (same
+                // transaction: the same connection handle).
+                if (open && engine == Engine::SQLite && statement.readOnly) {
+                    haveRows = readSqliteRows(statement, params, nextParam) || haveRows;
+                    nextParam += statement.markCount;
+                    continue;
+                }
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                const bool ok = runStatement(q, statement, params, nextParam);
+                nextParam += statement.markCount;
                 if (!ok)
                     throw DbError(failureText(*m_connection, q.lastError()));
                 if (changesRows(statement.text))
@@ -321,19 +328,104 @@ void Query::setLabels(const QStringList &engineNames, const QString &statement, 
     m_fieldIndex.clear();
     for (qsizetype i = m_labels.size() - 1; i >= 0; --i)
         m_fieldIndex.insert(m_labels[i].toCaseFolded(), int(i));
+    const size_t fields = size_t(m_labels.size());
+    m_rowTexts.assign(fields, QString());
+    m_rowKinds.assign(fields, 0);
+    m_rowBytes.assign(fields, QByteArray());
+    m_texts = GridRows(int(fields));
+    m_cellCount = 0;
+    m_nulls.clear();
+    m_columnKinds.assign(fields, 0);
+    m_otherKinds.clear();
+    m_bytes.clear();
+    m_rowCount = 0;
+}
+
+namespace {
+
+// What a held cell was read as, so that value() gives it back in its kind.
+enum CellKind : std::uint8_t { kNull, kText, kInteger, kReal, kBool, kDateTime, kDate, kTime, kBytes };
+
+CellKind kindOfValue(const QVariant &value)
+{
+    if (value.isNull())
+        return kNull;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return kInteger;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return kReal;
+    case QMetaType::Bool:
+        return kBool;
+    case QMetaType::QDateTime:
+        return kDateTime;
+    case QMetaType::QDate:
+        return kDate;
+    case QMetaType::QTime:
+        return kTime;
+    case QMetaType::QByteArray:
+        return kBytes;
+    default:
+        return kText;
+    }
+}
+
+} // namespace
+
+void Query::holdRow()
+{
+    const size_t fields = m_rowTexts.size();
+    m_nulls.resize((m_cellCount + fields + 63) / 64);
+    for (size_t i = 0; i < fields; ++i, ++m_cellCount) {
+        const std::uint8_t kind = m_rowKinds[i];
+        if (kind == kNull)
+            m_nulls[m_cellCount / 64] |= std::uint64_t(1) << (m_cellCount % 64);
+        else if (m_columnKinds[i] == kNull)
+            m_columnKinds[i] = kind; // the column's first value
+        else if (kind != m_columnKinds[i])
+            m_otherKinds.emplace_back(m_cellCount, kind);
+        // A binary value is kept as its bytes only.
+        if (kind == kBytes) {
+            m_texts.append({});
+            m_bytes.emplace_back(m_cellCount, m_rowBytes[i]);
+        } else {
+            m_texts.append(m_rowTexts[i]);
+        }
+    }
+    ++m_rowCount;
+}
+
+std::uint8_t Query::kindOf(std::size_t cell) const
+{
+    if (m_nulls[cell / 64] & (std::uint64_t(1) << (cell % 64)))
+        return kNull;
+    const auto other = std::lower_bound(m_otherKinds.begin(), m_otherKinds.end(), cell,
+                                        [](const auto &entry, std::size_t wanted) { return entry.first < wanted; });
+    if (other != m_otherKinds.end() && other->first == cell)
+        return other->second;
+    return m_columnKinds[cell % m_columnKinds.size()];
 }
 
 void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
 {
     const QSqlRecord record = q.record();
     setLabels(recordNames(record), statement, engine);
-    m_cells.clear();
-    m_rowCount = 0;
     const int fields = record.count();
     while (q.next()) {
-        for (int i = 0; i < fields; ++i)
-            m_cells.push_back(q.value(i));
-        ++m_rowCount;
+        for (int i = 0; i < fields; ++i) {
+            const QVariant value = q.value(i);
+            const CellKind kind = kindOfValue(value);
+            m_rowKinds[size_t(i)] = kind;
+            if (kind == kBytes)
+                m_rowBytes[size_t(i)] = value.toByteArray();
+            else
+                m_rowTexts[size_t(i)] = fieldText(value);
+        }
+        holdRow();
     }
     // A fetch can fail half-way (a lost connection, a row that cannot be computed).
     if (q.lastError().type() != QSqlError::NoError)
@@ -350,7 +442,7 @@ int Query::executeRowByRow(const QString &sql, const QVariantList &params, const
         qCDebug(lcDb).noquote() << statements.front().text;
         m_rowByRow = true;
         const int rows = m_connection->engine() == Engine::SQLite
-            ? readSqliteRowByRow(statements.front(), params, eachRow)
+            ? stepSqlite(statements.front(), params, 0, eachRow)
             : readRowByRow(statements.front(), params, eachRow);
         close();
         return rows;
@@ -372,7 +464,6 @@ int Query::readRowByRow(const detail::SqlStatement &statement, const QVariantLis
     const QSqlRecord record = q.record();
     setLabels(recordNames(record), statement.text, m_connection->engine());
     const int fields = record.count();
-    m_rowTexts.assign(size_t(fields), QString());
     m_open = true;
     m_rowCount = 1;
     int rows = 0;
@@ -400,6 +491,13 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(u"SQLite 驱动未提供数据库句柄"_s);
     return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// The engine's failure as the Qt SQLite driver reports it.
+QSqlError sqliteError(sqlite3 *db)
+{
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_errcode(db)));
 }
 
 // A value bound as the Qt SQLite driver binds it.
@@ -446,39 +544,40 @@ void assignLatin1(QString &text, const char *characters, qsizetype size)
 }
 
 // The field's text by the rules of fieldText() for what the Qt SQLite
-// driver would have read.
-void sqliteFieldText(sqlite3_stmt *statement, int column, QString &text)
+// driver would have read, and its kind; a binary value's bytes go to bytes.
+CellKind sqliteField(sqlite3_stmt *statement, int column, QString &text, QByteArray &bytes)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
         text.resize(0);
-        return;
+        return kNull;
     case SQLITE_INTEGER: {
         char buffer[24];
         const auto printed = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(statement, column));
         assignLatin1(text, buffer, printed.ptr - buffer);
-        return;
+        return kInteger;
     }
     case SQLITE_FLOAT:
         text = numberText(sqlite3_column_double(statement, column));
-        return;
+        return kReal;
     case SQLITE_BLOB: {
-        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, column));
-        text = QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column));
-        return;
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        bytes = QByteArray(data, sqlite3_column_bytes(statement, column));
+        text = QString::fromUtf8(bytes);
+        return kBytes;
     }
     default: {
         const auto *characters = static_cast<const char16_t *>(sqlite3_column_text16(statement, column));
         assignText(text, characters, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(char16_t)));
-        return;
+        return kText;
     }
     }
 }
 
 } // namespace
 
-int Query::readSqliteRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
-                              const std::function<void()> &eachRow)
+int Query::stepSqlite(const detail::SqlStatement &statement, const QVariantList &params, qsizetype firstParam,
+                      const std::function<void()> &eachRow)
 {
     // Straight from the engine into the row's texts: no value of the
     // driver's is made on the way, which is most of a long read's time.
@@ -486,31 +585,39 @@ int Query::readSqliteRowByRow(const detail::SqlStatement &statement, const QVari
     const QByteArray text = statement.text.toUtf8();
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw DbError(failureText(*m_connection, sqliteError(db)));
     const SqliteStatement prepared(raw);
     for (int k = 0; k < statement.markCount; ++k) {
-        if (bindSqlite(raw, k + 1, bindable(params[k])) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        if (bindSqlite(raw, k + 1, bindable(params[firstParam + k])) != SQLITE_OK)
+            throw DbError(failureText(*m_connection, sqliteError(db)));
     }
     const int fields = sqlite3_column_count(raw);
     QStringList names;
     for (int i = 0; i < fields; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(raw, i));
+        names << QString::fromUtf8(sqlite3_column_name(raw, i)).remove(u'"');
     setLabels(names, statement.text, Engine::SQLite);
-    m_rowTexts.assign(size_t(fields), QString());
-    m_open = true;
-    m_rowCount = 1;
+    if (m_rowByRow) {
+        m_open = true;
+        m_rowCount = 1;
+    }
     int rows = 0;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         for (int i = 0; i < fields; ++i)
-            sqliteFieldText(raw, i, m_rowTexts[size_t(i)]);
+            m_rowKinds[size_t(i)] = sqliteField(raw, i, m_rowTexts[size_t(i)], m_rowBytes[size_t(i)]);
         eachRow();
         ++rows;
     }
     if (step != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw DbError(failureText(*m_connection, sqliteError(db)));
     return rows;
+}
+
+bool Query::readSqliteRows(const detail::SqlStatement &statement, const QVariantList &params, qsizetype firstParam)
+{
+    stepSqlite(statement, params, firstParam, [this] { holdRow(); });
+    // A statement without columns has no rows to show, as Qt's isSelect().
+    return fieldCount() > 0;
 }
 
 void Query::close()
@@ -518,9 +625,16 @@ void Query::close()
     m_open = false;
     m_rowByRow = false;
     m_rowTexts.clear();
+    m_rowKinds.clear();
+    m_rowBytes.clear();
     m_labels.clear();
     m_fieldIndex.clear();
-    m_cells.clear();
+    m_texts = GridRows(1);
+    m_cellCount = 0;
+    m_nulls.clear();
+    m_columnKinds.clear();
+    m_otherKinds.clear();
+    m_bytes.clear();
     m_rowCount = 0;
     m_row = 0;
 }
@@ -545,23 +659,41 @@ int Query::requireField(const QString &name) const
     return index;
 }
 
-const QVariant &Query::cell(int field) const
+std::size_t Query::cell(int field) const
 {
-    static const QVariant none;
     if (m_rowByRow)
         throw DbError(u"逐行读取的查询只保留字段文本"_s);
     if (field < 0 || field >= fieldCount())
         throw DbError(QStringLiteral("没有第 %1 个字段").arg(field));
     if (eof())
-        return none;
-    return m_cells[size_t(m_row) * size_t(fieldCount()) + size_t(field)];
+        return kNoCell;
+    return size_t(m_row) * size_t(fieldCount()) + size_t(field);
+}
+
+QStringView Query::cellText(std::size_t cell) const
+{
+    const size_t fields = size_t(fieldCount());
+    return m_texts.cell(int(cell / fields), int(cell % fields));
+}
+
+const QByteArray &Query::cellBytes(std::size_t cell) const
+{
+    static const QByteArray none;
+    const auto found = std::lower_bound(m_bytes.begin(), m_bytes.end(), cell,
+                                        [](const auto &entry, std::size_t wanted) { return entry.first < wanted; });
+    return found != m_bytes.end() && found->first == cell ? found->second : none;
 }
 
 QString Query::text(int field) const
 {
     if (m_rowByRow)
         return rowText(field).toString();
-    return fieldText(cell(field));
+    const std::size_t at = cell(field);
+    if (at == kNoCell)
+        return {};
+    if (kindOf(at) == kBytes)
+        return QString::fromUtf8(cellBytes(at));
+    return cellText(at).toString();
 }
 
 QStringView Query::rowText(int field) const
@@ -580,34 +712,68 @@ QString Query::text(const QString &name) const
 
 QVariant Query::value(int field) const
 {
-    return cell(field);
+    const std::size_t at = cell(field);
+    if (at == kNoCell)
+        return {};
+    const QStringView text = cellText(at);
+    switch (kindOf(at)) {
+    case kNull:
+        return {};
+    case kInteger:
+        return QVariant(text.toLongLong());
+    case kReal:
+        return QVariant(text.toDouble());
+    case kBool:
+        return QVariant(text == u"1");
+    case kDateTime: {
+        // "yyyy-mm-dd" stands for midnight.
+        const QString spelt = text.size() == 10 ? text + u" 00:00:00"_s : text.toString();
+        return QVariant(QDateTime::fromString(spelt, u"yyyy-MM-dd HH:mm:ss"_s));
+    }
+    case kDate:
+        return QVariant(QDate::fromString(text.toString(), u"yyyy-MM-dd"_s));
+    case kTime:
+        return QVariant(QTime::fromString(text.toString(), u"HH:mm:ss"_s));
+    case kBytes:
+        return QVariant(cellBytes(at));
+    default:
+        return QVariant(text.toString());
+    }
 }
 
 QVariant Query::value(const QString &name) const
 {
-    return cell(requireField(name));
+    return value(requireField(name));
 }
 
 QByteArray Query::bytes(const QString &name) const
 {
-    const QVariant &v = cell(requireField(name));
-    return v.isNull() ? QByteArray() : v.toByteArray();
+    const std::size_t at = cell(requireField(name));
+    if (at == kNoCell || kindOf(at) == kNull)
+        return {};
+    if (kindOf(at) == kBytes)
+        return cellBytes(at);
+    return cellText(at).toUtf8();
 }
 
 bool Query::isNull(const QString &name) const
 {
-    return cell(requireField(name)).isNull();
+    const std::size_t at = cell(requireField(name));
+    return at == kNoCell || kindOf(at) == kNull;
 }
 
 int Query::asInteger(const QString &name) const
 {
-    const QVariant &v = cell(requireField(name));
-    if (v.isNull())
+    const std::size_t at = cell(requireField(name));
+    if (at == kNoCell || kindOf(at) == kNull)
         return 0;
-    if (v.typeId() == QMetaType::Double)
-        return std::isfinite(v.toDouble()) ? int(std::lround(v.toDouble())) : 0;
+    const QStringView text = cellText(at);
+    if (kindOf(at) == kReal) {
+        const double number = text.toDouble();
+        return std::isfinite(number) ? int(std::lround(number)) : 0;
+    }
     bool ok = false;
-    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+    const qlonglong n = text.trimmed().toLongLong(&ok);
     return ok ? int(n) : 0;
 }
 
