@@ -111,15 +111,17 @@ void fill(Connection &connection)
 }
 
 
-void readDirectly(Connection &connection, const QString &sql, const QVariantList &params)
+void readDirectly(Connection &connection, const QStringList &statements, const QVariantList &params)
 {
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    for (const QVariant &value : params)
-        query.addBindValue(value);
-    exec(query);
-    g_sink += granary::bench::drainRows(query);
+    for (const QString &sql : statements) {
+        QSqlQuery query(connection.database());
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        for (const QVariant &value : params)
+            query.addBindValue(value);
+        exec(query);
+        g_sink += granary::bench::drainRows(query);
+    }
 }
 
 struct Case {
@@ -133,7 +135,8 @@ struct Case {
     QString grid;
     QDate first;
     QDate last;
-    QString directSql;
+    // The statements the press runs, read directly one after the other.
+    QStringList directSql;
     QVariantList directParams;
     // The grid whose first row is then clicked (the reconciliation's
     // details), empty for a press of the button alone.
@@ -199,7 +202,7 @@ void runHeldInMemory(const QString &engine, Connection &connection, const Case &
     granary::ui::StringGrid copy;
     copy.setColCount(sumLast + 3);
     const auto steps = [&] {
-        query.push_back(timeIt([&] { granary::RunSql(q, c.directSql, c.directParams, true); }));
+        query.push_back(timeIt([&] { granary::RunSql(q, c.directSql.first(), c.directParams, true); }));
         fillGrid.push_back(timeIt([&] { granary::FillGrid(q, &copy, false); }));
         totals.push_back(timeIt([&] { granary::AppendTotalsRow(&copy, sumFirst, sumLast); }));
         q.close();
@@ -230,13 +233,16 @@ void run(const QString &engine, Connection &connection, int rounds, bool held)
     person << u"出纳0"_s;
     const Case cases[] = {
         {"buystats, one month", u"korb"_s, u"buystats"_s, u"fm_buystats"_s, u"dt1"_s, u"dt2"_s, u"bt_tj"_s, u"g"_s,
-         month, monthEnd, kPurchaseList, {day(month), day(monthEnd)}, {}},
+         month, monthEnd, {kPurchaseList}, {day(month), day(monthEnd)}, {}},
         {"buystats, the year", u"korb"_s, u"buystats"_s, u"fm_buystats"_s, u"dt1"_s, u"dt2"_s, u"bt_tj"_s, u"g"_s,
-         kYearStart, yearEnd, kPurchaseList, {day(kYearStart), day(yearEnd)}, {}},
+         kYearStart, yearEnd, {kPurchaseList}, {day(kYearStart), day(yearEnd)}, {}},
         {"buymoneystats, the year", u"qlgl"_s, u"buymoneystats"_s, u"fm_buymoneystats"_s, u"dt_rq1"_s, u"dt_rq2"_s,
-         u"bt_cx"_s, u"g0"_s, kYearStart, yearEnd, kReconciliationSql, range, {}},
-        {"buymoneystats, paid tickets", u"qlgl"_s, u"buymoneystats"_s, u"fm_buymoneystats"_s, u"dt_rq1"_s,
-         u"dt_rq2"_s, u"bt_cx"_s, u"g3"_s, kYearStart, yearEnd, granary::money::kPaidTicketsSql, person, u"g0"_s},
+         u"bt_cx"_s, u"g0"_s, kYearStart, yearEnd, {kReconciliationSql}, range, {}},
+        // A click on the first person: the three detail grids.
+        {"buymoneystats, details", u"qlgl"_s, u"buymoneystats"_s, u"fm_buymoneystats"_s, u"dt_rq1"_s, u"dt_rq2"_s,
+         u"bt_cx"_s, u"g3"_s, kYearStart, yearEnd,
+         {granary::money::kDisbursementsSql, granary::money::kHandInsSql, granary::money::kPaidTicketsSql}, person,
+         u"g0"_s},
     };
     for (const Case &c : cases)
         runCase(engine, connection, c, rounds);
