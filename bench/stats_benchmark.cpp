@@ -170,10 +170,13 @@ void runCase(const QString &engine, Connection &connection, const Case &c, int r
 
     std::vector<double> screen;
     std::vector<double> direct;
-    for (int warmUp = 0; warmUp < 2; ++warmUp) {
-        press();
-        readDirectly(connection, c.directSql, c.directParams);
-    }
+    // The first press of the screen: the process's size before it and its
+    // peak during it.
+    const double before = granary::bench::residentMb();
+    const double firstPeak = granary::bench::peakOf(press);
+    readDirectly(connection, c.directSql, c.directParams);
+    press();
+    readDirectly(connection, c.directSql, c.directParams);
     for (int round = 0; round < rounds; ++round) {
         if (round % 2 == 0) {
             screen.push_back(timeIt(press));
@@ -186,8 +189,10 @@ void runCase(const QString &engine, Connection &connection, const Case &c, int r
     const double peak = granary::bench::peakOf(press);
     const double s = granary::bench::median(screen);
     const double d = granary::bench::median(direct);
-    std::printf("%-10s %-28s rows %7d  screen %8.2f ms  peak %6.0f MB  direct %8.2f ms  ratio %.2f\n",
-                qPrintable(engine), c.what, grid->rowCount() - (clicked ? 1 : 2), s, peak, d, s / d);
+    std::printf("%-10s %-28s rows %7d  screen %8.2f ms  direct %8.2f ms  ratio %.2f  "
+                "MB: before %4.0f, peak first press %4.0f, again %4.0f\n",
+                qPrintable(engine), c.what, grid->rowCount() - (clicked ? 1 : 2), s, d, s / d, before, firstPeak,
+                peak);
     std::fflush(stdout);
 }
 
@@ -213,6 +218,42 @@ void runHeldInMemory(const QString &engine, Connection &connection, const Case &
     std::printf("%-10s %-28s held: query %8.2f ms, grid fill %8.2f ms, totals %7.2f ms, peak %6.0f MB\n",
                 qPrintable(engine), c.what, granary::bench::median(query), granary::bench::median(fillGrid),
                 granary::bench::median(totals), peak);
+    std::fflush(stdout);
+}
+
+// Where the direct read's time goes: the server's work alone (a count of
+// the rows, nothing transferred), the rows fetched without reading a value
+// (the transfer and the driver's own parsing), then the direct read with
+// every value's text.
+void whereTheReadGoes(const QString &engine, Connection &connection, const Case &c, int rounds)
+{
+    const QString sql = c.directSql.first();
+    const auto timed = [&](const QString &text, bool values) {
+        std::vector<double> times;
+        for (int round = 0; round <= rounds; ++round) {
+            QSqlQuery query(connection.database());
+            query.setForwardOnly(true);
+            query.prepare(text);
+            for (const QVariant &value : c.directParams)
+                query.addBindValue(value);
+            const double ms = timeIt([&] {
+                exec(query);
+                if (values)
+                    g_sink += granary::bench::drainRows(query);
+                else
+                    while (query.next())
+                        ++g_sink;
+            });
+            if (round > 0)
+                times.push_back(ms);
+        }
+        return granary::bench::median(times);
+    };
+    const double server = timed(u"select count(*) from ("_s + sql + u") rows_read"_s, false);
+    const double fetched = timed(sql, false);
+    const double texts = timed(sql, true);
+    std::printf("%-10s %-28s direct read: server alone %8.2f ms, rows fetched %8.2f ms, with texts %8.2f ms\n",
+                qPrintable(engine), c.what, server, fetched, texts);
     std::fflush(stdout);
 }
 
@@ -246,6 +287,7 @@ void run(const QString &engine, Connection &connection, int rounds, bool held)
     };
     for (const Case &c : cases)
         runCase(engine, connection, c, rounds);
+    whereTheReadGoes(engine, connection, cases[1], rounds);
     if (held)
         runHeldInMemory(engine, connection, cases[1], 10, 14, rounds);
 }

@@ -198,24 +198,35 @@ void tst_DbRead::rowByRow()
                   u"insert into b_slinfo(收购单号) values ('C')"_s,
                   {}, false);
     // The rows and texts that the held read gives, labels spelt as selected.
-    const QString sql = u"select 收购单号 as Nr, 毛重 + 皮重, 毛重 - 皮重, 皮重 / 3 from b_slinfo where 收购单号 <> ? "
-                        u"order by ID"_s;
+    query.execute(u"update b_slinfo set 日期 = ? where 收购单号 = 'A'"_s, {u"2026-03-01 08:30:05"_s}, false);
+    query.execute(u"update b_slinfo set 日期 = ? where 收购单号 = 'B'"_s, {u"2026-03-02"_s}, false);
+    const QString sql = u"select 收购单号 as Nr, 毛重 + 皮重, 毛重 - 皮重, 皮重 / 3, 日期, 毛重 > 1, "
+                        u"(select count(*) from b_slinfo) from b_slinfo where 收购单号 <> ? order by ID"_s;
     query.execute(sql, {u"X"_s}, true);
     Rows held;
+    const auto texts = [&] {
+        QStringList row;
+        for (int i = 0; i < query.fieldCount(); ++i)
+            row << query.text(i);
+        return row;
+    };
     for (; !query.eof(); query.next())
-        held << QStringList{query.text(0), query.text(1), query.text(2), query.text(3)};
+        held << texts();
     Rows streamed;
     QStringList labels;
     const int read = query.executeRowByRow(sql, {u"X"_s}, [&] {
         if (labels.isEmpty())
             labels << query.fieldName(0);
-        streamed << QStringList{query.text(u"nr"_s), query.text(1), query.text(2), query.text(3)};
+        streamed << texts();
+        QCOMPARE(query.text(u"nr"_s), streamed.last().first());
     });
     QCOMPARE(read, 3);
     QCOMPARE(labels, QStringList{u"Nr"_s});
     QCOMPARE(streamed, held);
-    QCOMPARE(streamed[1], (QStringList{u"B"_s, u"20000.4"_s, u"0.2"_s, u"3333.366667"_s}));
-    QCOMPARE(streamed[2], (QStringList{u"C"_s, {}, {}, {}}));
+    QCOMPARE(streamed[0].mid(4), (QStringList{u"2026-03-01 08:30:05"_s, u"0"_s, u"3"_s}));
+    QCOMPARE(streamed[1], (QStringList{u"B"_s, u"20000.4"_s, u"0.2"_s, u"3333.366667"_s, u"2026-03-02"_s, u"1"_s,
+                                       u"3"_s}));
+    QCOMPARE(streamed[2], (QStringList{u"C"_s, {}, {}, {}, {}, {}, u"3"_s}));
 
     // Nothing but one select, and the engine's errors, reach the caller.
     const auto none = [] {};
@@ -227,7 +238,17 @@ void tst_DbRead::rowByRow()
     QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select 1 from b_slinfo"_s, {}, [] {
                                  throw granary::DbError(u"stopped"_s);
                              }));
+    // A row the server cannot compute, possibly after rows already handed on
+    // (SQLite divides by zero into NULL): the error reaches the caller.
+    if (m_db->connection().engine() == granary::db::Engine::PostgreSQL) {
+        int before = 0;
+        QVERIFY_THROWS_EXCEPTION(granary::DbError,
+                                 query.executeRowByRow(u"select 10 / (3 - ID) from b_slinfo"_s, {},
+                                                       [&] { ++before; }));
+        QVERIFY(before <= 2);
+    }
     QVERIFY(!query.isOpen());
+    // The connection goes on after every one of them.
     QCOMPARE(rows(m_db->connection(), u"select count(*) from b_slinfo"_s), Rows({{u"3"_s}}));
 }
 

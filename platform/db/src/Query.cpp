@@ -13,7 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 
-#include <sqlite3.h>
+#include "NativeHandles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -452,32 +453,6 @@ int Query::executeRowByRow(const QString &sql, const QVariantList &params, const
     }
 }
 
-int Query::readRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
-                        const std::function<void()> &eachRow)
-{
-    // Forward only: the PostgreSQL driver then takes the rows from the
-    // server one at a time instead of the whole result at once.
-    QSqlQuery q(m_connection->database());
-    q.setForwardOnly(true);
-    if (!runStatement(q, statement, params, 0))
-        throw DbError(failureText(*m_connection, q.lastError()));
-    const QSqlRecord record = q.record();
-    setLabels(recordNames(record), statement.text, m_connection->engine());
-    const int fields = record.count();
-    m_open = true;
-    m_rowCount = 1;
-    int rows = 0;
-    while (q.next()) {
-        for (int i = 0; i < fields; ++i)
-            m_rowTexts[size_t(i)] = fieldText(q.value(i));
-        eachRow();
-        ++rows;
-    }
-    if (q.lastError().type() != QSqlError::NoError)
-        throw DbError(failureText(*m_connection, q.lastError()));
-    return rows;
-}
-
 namespace {
 
 struct SqliteStatementFree {
@@ -487,17 +462,10 @@ using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFree>;
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+    sqlite3 *handle = detail::sqliteHandle(db);
+    if (!handle)
         throw DbError(u"SQLite 驱动未提供数据库句柄"_s);
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-// The engine's failure as the Qt SQLite driver reports it.
-QSqlError sqliteError(sqlite3 *db)
-{
-    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
-                     QString::number(sqlite3_errcode(db)));
+    return handle;
 }
 
 // A value bound as the Qt SQLite driver binds it.
@@ -543,6 +511,89 @@ void assignLatin1(QString &text, const char *characters, qsizetype size)
         to[i] = QLatin1Char(characters[i]);
 }
 
+// A PostgreSQL value's text by the rules of fieldText() for what the Qt
+// PostgreSQL driver would have read from it (numbers as doubles, times as
+// date-times), straight from the server's text form.
+void postgresFieldText(Oid type, const char *value, int length, QString &text)
+{
+    constexpr Oid kBool = 16, kBytes = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+                  kFloat8 = 701, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+    switch (type) {
+    case kBool:
+        assignLatin1(text, value[0] == 't' ? "1" : "0", 1);
+        return;
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kOid:
+        assignLatin1(text, value, length);
+        return;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: {
+        double number = 0;
+        const auto parsed = std::from_chars(value, value + length, number);
+        if (parsed.ec != std::errc() || parsed.ptr != value + length)
+            text.resize(0); // as the driver: no double, no value
+        else
+            text = numberText(number);
+        return;
+    }
+    case kTimestamp:
+    case kTimestampTz: {
+        // "yyyy-mm-dd hh:mm:ss[.ffffff]": the seconds without their
+        // fraction, the day alone at midnight (to the millisecond).
+        bool midnight = length >= 19 && std::memcmp(value + 11, "00:00:00", 8) == 0;
+        for (int k = 20; midnight && k < std::min(length, 23) && value[19] == '.'; ++k)
+            midnight = value[k] == '0';
+        assignLatin1(text, value, midnight ? 10 : std::min(length, 19));
+        return;
+    }
+    case kBytes: {
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(value), &size);
+        text = QString::fromUtf8(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return;
+    }
+    default:
+        text = QString::fromUtf8(value, length);
+        return;
+    }
+}
+
+// A bound value as the server reads the Qt driver's literal of it: text,
+// or the bytes themselves for a binary value; nullopt for NULL.
+struct PostgresParam {
+    QByteArray data;
+    bool binary = false;
+};
+
+std::optional<PostgresParam> postgresParam(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return PostgresParam{QByteArray(value.toBool() ? "true" : "false")};
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return PostgresParam{QByteArray::number(value.toDouble(), 'g', 17)};
+    case QMetaType::QByteArray:
+        return PostgresParam{value.toByteArray(), true};
+    default:
+        return PostgresParam{value.toString().toUtf8()};
+    }
+}
+
+
+// The engine's failure as the Qt SQLite driver reports it.
+QSqlError sqliteError(sqlite3 *db)
+{
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_errcode(db)));
+}
+
 // The field's text by the rules of fieldText() for what the Qt SQLite
 // driver would have read, and its kind; a binary value's bytes go to bytes.
 CellKind sqliteField(sqlite3_stmt *statement, int column, QString &text, QByteArray &bytes)
@@ -575,6 +626,112 @@ CellKind sqliteField(sqlite3_stmt *statement, int column, QString &text, QByteAr
 }
 
 } // namespace
+
+namespace {
+
+// The server's error as the Qt PostgreSQL driver reports it: the message,
+// and the SQLSTATE as the native code.
+QSqlError postgresError(PGconn *pg, const PGresult *result)
+{
+    const char *message = result ? PQresultErrorMessage(result) : PQerrorMessage(pg);
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return QSqlError(QString(), QString::fromUtf8(message).trimmed(), QSqlError::StatementError,
+                     state ? QString::fromLatin1(state) : QString());
+}
+
+// Leaves the connection ready for the next statement however a read ends:
+// an unfinished one is cancelled, and what the server still sends is read.
+class PostgresResults {
+public:
+    explicit PostgresResults(PGconn *pg) : m_pg(pg) {}
+    PostgresResults(const PostgresResults &) = delete;
+    PostgresResults &operator=(const PostgresResults &) = delete;
+    ~PostgresResults()
+    {
+        if (!m_finished) {
+            if (PGcancel *cancel = PQgetCancel(m_pg)) {
+                char reason[256];
+                PQcancel(cancel, reason, int(sizeof reason));
+                PQfreeCancel(cancel);
+            }
+        }
+        while (PGresult *rest = PQgetResult(m_pg))
+            PQclear(rest);
+    }
+    void finished() { m_finished = true; }
+
+private:
+    PGconn *m_pg;
+    bool m_finished = false;
+};
+
+} // namespace
+
+int Query::readRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
+                        const std::function<void()> &eachRow)
+{
+    // The rows one at a time from the server (libpq's single-row mode), each
+    // text made from the server's own text form: the driver's values on the
+    // way (a date-time parsed, then written again) were most of a long
+    // read's time.
+    PGconn *pg = detail::postgresHandle(m_connection->database());
+    if (!pg)
+        throw DbError(u"PostgreSQL 驱动未提供连接句柄"_s);
+    std::vector<std::optional<PostgresParam>> bound;
+    for (int k = 0; k < statement.markCount; ++k)
+        bound.push_back(postgresParam(bindable(params[k])));
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const std::optional<PostgresParam> &param : bound) {
+        values.push_back(param ? param->data.constData() : nullptr);
+        lengths.push_back(param ? int(param->data.size()) : 0);
+        formats.push_back(param && param->binary ? 1 : 0);
+    }
+    const QByteArray text = statement.text.toUtf8();
+    if (!PQsendQueryParams(pg, text.constData(), int(values.size()), nullptr, values.data(), lengths.data(),
+                           formats.data(), 0))
+        throw DbError(failureText(*m_connection, postgresError(pg, nullptr)));
+    PostgresResults results(pg);
+    PQsetSingleRowMode(pg);
+    std::vector<Oid> types;
+    bool described = false;
+    int rows = 0;
+    while (PGresult *raw = PQgetResult(pg)) {
+        const std::unique_ptr<PGresult, decltype(&PQclear)> result(raw, PQclear);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+            const QSqlError error = postgresError(pg, raw);
+            results.finished();
+            throw DbError(failureText(*m_connection, error));
+        }
+        const int fields = PQnfields(raw);
+        if (!described) {
+            QStringList names;
+            for (int i = 0; i < fields; ++i) {
+                names << QString::fromUtf8(PQfname(raw, i));
+                types.push_back(PQftype(raw, i));
+            }
+            setLabels(names, statement.text, Engine::PostgreSQL);
+            m_open = true;
+            m_rowCount = 1;
+            described = true;
+        }
+        if (status != PGRES_SINGLE_TUPLE)
+            continue;
+        for (int i = 0; i < fields; ++i) {
+            if (PQgetisnull(raw, 0, i))
+                m_rowTexts[size_t(i)].resize(0);
+            else
+                postgresFieldText(types[size_t(i)], PQgetvalue(raw, 0, i), PQgetlength(raw, 0, i),
+                                  m_rowTexts[size_t(i)]);
+        }
+        eachRow();
+        ++rows;
+    }
+    results.finished();
+    return rows;
+}
 
 int Query::stepSqlite(const detail::SqlStatement &statement, const QVariantList &params, qsizetype firstParam,
                       const std::function<void()> &eachRow)
