@@ -61,6 +61,46 @@ inline qsizetype drainRows(QSqlQuery &query)
     return characters;
 }
 
+// The process's peak resident size in MB since the last resetPeakMemory()
+// (Linux: VmHWM, which writing 5 to clear_refs sets back to the present size).
+inline void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A size line of /proc/self/status ("VmHWM", "VmRSS") in MB.
+inline double statusMb(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(key + ':')))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+inline double peakMemoryMb()
+{
+    return statusMb("VmHWM");
+}
+
+inline double residentMb()
+{
+    return statusMb("VmRSS");
+}
+
+// The peak memory of one piece of work, in MB.
+inline double peakOf(const std::function<void()> &work)
+{
+    resetPeakMemory();
+    work();
+    return peakMemoryMb();
+}
+
 inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -11,6 +11,7 @@
 
 #include "granary/db/Connection.h"
 #include "granary/db/Query.h"
+#include "granary/platform/GridRows.h"
 #include "granary/platform/Error.h"
 #include "granary/schema/Schema.h"
 
@@ -100,6 +101,26 @@ void readDirectly(Connection &connection)
     g_sink += granary::bench::drainRows(query);
 }
 
+// The memory a held result takes, beside the compact rows a grid would
+// keep of it (its texts and a running number per row), in MB.
+void heldMemory(const QString &name, Connection &connection, int count)
+{
+    const double before = granary::bench::residentMb();
+    granary::db::Query query(&connection);
+    query.execute(kList, {}, true);
+    const double held = granary::bench::residentMb();
+    granary::GridRows grid(query.fieldCount() + 1);
+    grid.reserveRows(query.recordCount());
+    for (int number = 1; !query.eof(); query.next(), ++number) {
+        grid.append(QString::number(number));
+        for (int i = 0; i < query.fieldCount(); ++i)
+            grid.append(query.text(i));
+    }
+    const double filled = granary::bench::residentMb();
+    std::printf("%-10s rows %6d  held by the layer %7.1f MB  by a grid's rows %7.1f MB\n", qPrintable(name), count,
+                held - before, filled - held);
+}
+
 void run(const QString &name, Connection &connection, int count, int rounds)
 {
     granary::schema::createTables(connection);
@@ -123,6 +144,7 @@ void run(const QString &name, Connection &connection, int count, int rounds)
     const double l = median(layer);
     const double d = median(direct);
     std::printf("%-10s rows %6d  layer %8.2f ms  direct %8.2f ms  ratio %.2f\n", qPrintable(name), count, l, d, l / d);
+    heldMemory(name, connection, count);
 }
 
 void runSqlite(int count, int rounds)

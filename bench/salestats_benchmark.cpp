@@ -2,7 +2,7 @@
 // tallied sales tickets, as the screen runs it (the statement through the
 // database layer, the grid filled, the exact sums and the totals row), beside
 // the same statement read through Qt SQL directly, on each engine, and
-// prints the ratio.
+// prints the ratio and the process's peak memory during the statistics.
 //
 //   granary_bench_salestats [sqlite|pgsql|all] [tickets] [rounds]
 //
@@ -134,10 +134,12 @@ void run(const QString &name, Connection &connection, int count, int rounds)
                 screen.push_back(timeIt(statistics));
             }
         }
+        const double peak = granary::bench::peakOf(statistics);
         const double s = median(screen);
         const double d = median(direct);
-        std::printf("%-10s %-5s tickets %6d  listed %6d  statistics %8.2f ms  direct %8.2f ms  ratio %.2f\n",
-                    qPrintable(name), qPrintable(label), count, rows, s, d, s / d);
+        std::printf("%-10s %-5s tickets %7d  listed %7d  statistics %8.2f ms  peak %5.0f MB  direct %8.2f ms  "
+                    "ratio %.2f\n",
+                    qPrintable(name), qPrintable(label), count, rows, s, peak, d, s / d);
     }
 }
 

@@ -1,12 +1,14 @@
 // Times the two statistics screens' "统计" through their real modules (query,
-// grid fill and TotalsRow, as the operator's press runs them) and reads the
-// same rows through Qt SQL directly, on each engine, printing the ratio:
-//   - purchase statistics over 100,000 tickets spread over a year, for one
-//     month and for the whole year;
-//   - the money reconciliation over 20,000 payments and 2,000 transfers,
-//     for the whole year.
+// grid fill and TotalsRow, as the operator's press runs them, up to the
+// painted grid) and reads the same rows through Qt SQL directly, on each
+// engine, printing the ratio and the process's peak memory during the press:
+//   - purchase statistics over the tickets (100,000 unless told) spread over
+//     a year, for one month and for the whole year;
+//   - the money reconciliation over a payment for every fifth ticket (40
+//     payers) and 2,000 transfers, for the whole year, and the detail grids
+//     of its first person.
 //
-//   granary_bench_stats [sqlite|pgsql|all] [rounds]
+//   granary_bench_stats [sqlite|pgsql|all] [rounds] [tickets]
 //
 // PostgreSQL uses the server of GRANARY_TEST_PG_HOST/PORT/USER/PASSWORD.
 
@@ -44,8 +46,8 @@ using granary::bench::timeIt;
 
 namespace {
 
-constexpr int kTickets = 100000;
-constexpr int kPayments = 20000;
+int g_tickets = 100000;
+constexpr int kTicketsPerPayment = 5;
 constexpr int kTransfers = 2000;
 const QDate kYearStart(2025, 1, 1);
 
@@ -72,8 +74,9 @@ void fill(Connection &connection)
                    u"出米率,单价,日期,状态,毛重,皮重,净重,应付金额,实付金额) "
                    u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s);
     const QStringList varieties{u"小麦"_s, u"玉米"_s, u"稻谷"_s};
-    for (int i = 0; i < kTickets; ++i) {
-        const QDate day = kYearStart.addDays(i % 365);
+    for (int i = 0; i < g_tickets; ++i) {
+        // Issued day after day, as a depot's history grows.
+        const QDate day = kYearStart.addDays(qint64(i) * 365 / g_tickets);
         const double gross = 30000.5 + i % 977;
         const double tare = 15000.5 + i % 313;
         const QVariantList values{
@@ -87,11 +90,12 @@ void fill(Connection &connection)
     }
     QSqlQuery payment(db);
     payment.prepare(u"insert into b_fkinfo(付款金额,付款人,付款日期,销账,备注,FKID) values (?,?,?,'未销账','',?)"_s);
-    for (int i = 0; i < kPayments; ++i) {
+    for (int i = 0; i < g_tickets / kTicketsPerPayment; ++i) {
         payment.addBindValue(u"%1.%2"_s.arg(30000 + i % 7000).arg(i % 100, 2, 10, QChar(u'0')));
         payment.addBindValue(u"出纳%1"_s.arg(i % 40));
-        payment.addBindValue(kYearStart.addDays(i % 365).toString(u"yyyy-MM-dd"_s));
-        payment.addBindValue(i + 1);
+        payment.addBindValue(kYearStart.addDays(qint64(i) * kTicketsPerPayment * 365 / g_tickets)
+                                 .toString(u"yyyy-MM-dd"_s));
+        payment.addBindValue(i * kTicketsPerPayment + 1);
         exec(payment);
     }
     QSqlQuery transfer(db);
@@ -107,15 +111,17 @@ void fill(Connection &connection)
 }
 
 
-void readDirectly(Connection &connection, const QString &sql, const QVariantList &params)
+void readDirectly(Connection &connection, const QStringList &statements, const QVariantList &params)
 {
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    for (const QVariant &value : params)
-        query.addBindValue(value);
-    exec(query);
-    g_sink += granary::bench::drainRows(query);
+    for (const QString &sql : statements) {
+        QSqlQuery query(connection.database());
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        for (const QVariant &value : params)
+            query.addBindValue(value);
+        exec(query);
+        g_sink += granary::bench::drainRows(query);
+    }
 }
 
 struct Case {
@@ -129,8 +135,12 @@ struct Case {
     QString grid;
     QDate first;
     QDate last;
-    QString directSql;
+    // The statements the press runs, read directly one after the other.
+    QStringList directSql;
     QVariantList directParams;
+    // The grid whose first row is then clicked (the reconciliation's
+    // details), empty for a press of the button alone.
+    QString clickedGrid;
 };
 
 void runCase(const QString &engine, Connection &connection, const Case &c, int rounds)
@@ -144,44 +154,110 @@ void runCase(const QString &engine, Connection &connection, const Case &c, int r
         varieties->setCurrentIndex(0);
     auto *button = form->findChild<QPushButton *>(c.button);
     auto *grid = form->findChild<granary::ui::StringGrid *>(c.grid);
+    auto *clicked = c.clickedGrid.isEmpty() ? nullptr : form->findChild<granary::ui::StringGrid *>(c.clickedGrid);
+    if (clicked) {
+        button->click();
+        clicked->setRow(1);
+    }
+    // The press up to the grid painted on the screen.
+    const auto press = [&] {
+        if (clicked)
+            Q_EMIT clicked->cellClicked(2, 1);
+        else
+            button->click();
+        grid->repaint();
+    };
 
     std::vector<double> screen;
     std::vector<double> direct;
-    for (int warmUp = 0; warmUp < 2; ++warmUp) {
-        button->click();
-        readDirectly(connection, c.directSql, c.directParams);
-    }
+    // The first press of the screen: the process's size before it and its
+    // peak during it.
+    const double before = granary::bench::residentMb();
+    const double firstPeak = granary::bench::peakOf(press);
+    readDirectly(connection, c.directSql, c.directParams);
+    press();
+    readDirectly(connection, c.directSql, c.directParams);
     for (int round = 0; round < rounds; ++round) {
         if (round % 2 == 0) {
-            screen.push_back(timeIt([&] { button->click(); }));
+            screen.push_back(timeIt(press));
             direct.push_back(timeIt([&] { readDirectly(connection, c.directSql, c.directParams); }));
         } else {
             direct.push_back(timeIt([&] { readDirectly(connection, c.directSql, c.directParams); }));
-            screen.push_back(timeIt([&] { button->click(); }));
+            screen.push_back(timeIt(press));
         }
     }
-    // Where the screen's time goes: the same statement, fill and TotalsRow
-    // on a grid of the same columns, step by step.
-    std::vector<double> query, fillGrid, totals;
-    granary::db::Query q(&connection);
-    granary::ui::StringGrid copy;
-    copy.setColCount(grid->colCount());
-    const bool purchase = c.module == u"buystats"_s;
-    for (int round = 0; round < rounds; ++round) {
-        query.push_back(timeIt([&] { granary::RunSql(q, c.directSql, c.directParams, true); }));
-        fillGrid.push_back(timeIt([&] { granary::FillGrid(q, &copy, false); }));
-        totals.push_back(timeIt([&] { granary::AppendTotalsRow(&copy, purchase ? 10 : 3, purchase ? 14 : 7); }));
-    }
+    const double peak = granary::bench::peakOf(press);
     const double s = granary::bench::median(screen);
     const double d = granary::bench::median(direct);
-    std::printf("%-10s %-28s rows %6d  screen %8.2f ms  direct %8.2f ms  ratio %.2f\n", qPrintable(engine), c.what,
-                grid->rowCount() - 2, s, d, s / d);
-    std::printf("%-10s %-28s   of which query %8.2f ms, grid fill %8.2f ms, totals %7.2f ms\n", "", "",
-                granary::bench::median(query), granary::bench::median(fillGrid), granary::bench::median(totals));
+    std::printf("%-10s %-28s rows %7d  screen %8.2f ms  direct %8.2f ms  ratio %.2f  "
+                "MB: before %4.0f, peak first press %4.0f, again %4.0f\n",
+                qPrintable(engine), c.what, grid->rowCount() - (clicked ? 1 : 2), s, d, s / d, before, firstPeak,
+                peak);
     std::fflush(stdout);
 }
 
-void run(const QString &engine, Connection &connection, int rounds)
+// For comparison: the same statement held in memory by the layer, then
+// FillGrid and the TotalsRow from the grid's cells (the press before it read
+// row by row), step by step, with the peak memory of the three.
+void runHeldInMemory(const QString &engine, Connection &connection, const Case &c, int sumFirst, int sumLast,
+                     int rounds)
+{
+    std::vector<double> query, fillGrid, totals;
+    granary::db::Query q(&connection);
+    granary::ui::StringGrid copy;
+    copy.setColCount(sumLast + 3);
+    const auto steps = [&] {
+        query.push_back(timeIt([&] { granary::RunSql(q, c.directSql.first(), c.directParams, true); }));
+        fillGrid.push_back(timeIt([&] { granary::FillGrid(q, &copy, false); }));
+        totals.push_back(timeIt([&] { granary::AppendTotalsRow(&copy, sumFirst, sumLast); }));
+        q.close();
+    };
+    const double peak = granary::bench::peakOf(steps);
+    for (int round = 1; round < rounds; ++round)
+        steps();
+    std::printf("%-10s %-28s held: query %8.2f ms, grid fill %8.2f ms, totals %7.2f ms, peak %6.0f MB\n",
+                qPrintable(engine), c.what, granary::bench::median(query), granary::bench::median(fillGrid),
+                granary::bench::median(totals), peak);
+    std::fflush(stdout);
+}
+
+// Where the direct read's time goes: the server's work alone (a count of
+// the rows, nothing transferred), the rows fetched without reading a value
+// (the transfer and the driver's own parsing), then the direct read with
+// every value's text.
+void whereTheReadGoes(const QString &engine, Connection &connection, const Case &c, int rounds)
+{
+    const QString sql = c.directSql.first();
+    const auto timed = [&](const QString &text, bool values) {
+        std::vector<double> times;
+        for (int round = 0; round <= rounds; ++round) {
+            QSqlQuery query(connection.database());
+            query.setForwardOnly(true);
+            query.prepare(text);
+            for (const QVariant &value : c.directParams)
+                query.addBindValue(value);
+            const double ms = timeIt([&] {
+                exec(query);
+                if (values)
+                    g_sink += granary::bench::drainRows(query);
+                else
+                    while (query.next())
+                        ++g_sink;
+            });
+            if (round > 0)
+                times.push_back(ms);
+        }
+        return granary::bench::median(times);
+    };
+    const double server = timed(u"select count(*) from ("_s + sql + u") rows_read"_s, false);
+    const double fetched = timed(sql, false);
+    const double texts = timed(sql, true);
+    std::printf("%-10s %-28s direct read: server alone %8.2f ms, rows fetched %8.2f ms, with texts %8.2f ms\n",
+                qPrintable(engine), c.what, server, fetched, texts);
+    std::fflush(stdout);
+}
+
+void run(const QString &engine, Connection &connection, int rounds, bool held)
 {
     granary::schema::createTables(connection);
     granary::schema::insertSeeds(connection, {});
@@ -194,16 +270,26 @@ void run(const QString &engine, Connection &connection, int rounds)
     for (int i = 0; i < kRangeMarks; ++i)
         range << QString(day(kYearStart) + u" 00:00:00"_s) << QString(day(yearEnd) + u" 23:59:59"_s);
 
+    QVariantList person = range.mid(0, 2);
+    person << u"出纳0"_s;
     const Case cases[] = {
         {"buystats, one month", u"korb"_s, u"buystats"_s, u"fm_buystats"_s, u"dt1"_s, u"dt2"_s, u"bt_tj"_s, u"g"_s,
-         month, monthEnd, kPurchaseList, {day(month), day(monthEnd)}},
+         month, monthEnd, {kPurchaseList}, {day(month), day(monthEnd)}, {}},
         {"buystats, the year", u"korb"_s, u"buystats"_s, u"fm_buystats"_s, u"dt1"_s, u"dt2"_s, u"bt_tj"_s, u"g"_s,
-         kYearStart, yearEnd, kPurchaseList, {day(kYearStart), day(yearEnd)}},
+         kYearStart, yearEnd, {kPurchaseList}, {day(kYearStart), day(yearEnd)}, {}},
         {"buymoneystats, the year", u"qlgl"_s, u"buymoneystats"_s, u"fm_buymoneystats"_s, u"dt_rq1"_s, u"dt_rq2"_s,
-         u"bt_cx"_s, u"g0"_s, kYearStart, yearEnd, kReconciliationSql, range},
+         u"bt_cx"_s, u"g0"_s, kYearStart, yearEnd, {kReconciliationSql}, range, {}},
+        // A click on the first person: the three detail grids.
+        {"buymoneystats, details", u"qlgl"_s, u"buymoneystats"_s, u"fm_buymoneystats"_s, u"dt_rq1"_s, u"dt_rq2"_s,
+         u"bt_cx"_s, u"g3"_s, kYearStart, yearEnd,
+         {granary::money::kDisbursementsSql, granary::money::kHandInsSql, granary::money::kPaidTicketsSql}, person,
+         u"g0"_s},
     };
     for (const Case &c : cases)
         runCase(engine, connection, c, rounds);
+    whereTheReadGoes(engine, connection, cases[1], rounds);
+    if (held)
+        runHeldInMemory(engine, connection, cases[1], 10, 14, rounds);
 }
 
 } // namespace
@@ -218,12 +304,15 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const QString which = args.value(1, u"all"_s);
     const int rounds = std::max(1, args.value(2, u"7"_s).toInt());
+    g_tickets = std::max(1000, args.value(3, u"100000"_s).toInt());
+    // The held read of a million rows alone takes more than a gigabyte.
+    const bool held = qEnvironmentVariableIntValue("GRANARY_BENCH_HELD") != 0 || g_tickets <= 100000;
     granary::bench::ErrorRecorder dialogs;
     try {
         if (which == "sqlite"_L1 || which == "all"_L1)
-            granary::bench::withSqliteDatabase([&](Connection &c) { run(u"SQLite"_s, c, rounds); });
+            granary::bench::withSqliteDatabase([&](Connection &c) { run(u"SQLite"_s, c, rounds, held); });
         if (which == "pgsql"_L1 || which == "all"_L1)
-            granary::bench::withPostgresDatabase([&](Connection &c) { run(u"PostgreSQL"_s, c, rounds); });
+            granary::bench::withPostgresDatabase([&](Connection &c) { run(u"PostgreSQL"_s, c, rounds, held); });
     } catch (const granary::Error &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;

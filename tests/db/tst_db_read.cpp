@@ -33,6 +33,7 @@ private Q_SLOTS:
     void steppingThroughRows();
     void fieldText_data();
     void fieldText();
+    void rowByRow();
     void computedNumbers();
     void numbersBeyondADouble_data();
     void numbersBeyondADouble();
@@ -181,6 +182,76 @@ void tst_DbRead::fieldText()
     query.execute(u"select %2 from %1"_s.arg(table, column), {}, true);
     QCOMPARE(query.text(column), expected);
     QCOMPARE(query.text(0), expected);
+
+    // Read row by row, the same text, by index and by name.
+    QStringList streamed;
+    const int read = query.executeRowByRow(u"select %2, %2 as again from %1 where 1 = ?"_s.arg(table, column), {1},
+                                           [&] { streamed << query.rowText(0).toString() << query.text(u"AGAIN"_s); });
+    QCOMPARE(read, 1);
+    QCOMPARE(streamed, QStringList({expected, expected}));
+    QVERIFY(!query.isOpen());
+}
+
+void tst_DbRead::rowByRow()
+{
+    Query query(&m_db->connection());
+    query.execute(u"insert into b_slinfo(收购单号, 毛重, 皮重) values ('A', '0.1', '0.2');"
+                  u"insert into b_slinfo(收购单号, 毛重, 皮重) values ('B', '10000.3', '10000.1');"
+                  u"insert into b_slinfo(收购单号) values ('C')"_s,
+                  {}, false);
+    // The rows and texts that the held read gives, labels spelt as selected.
+    query.execute(u"update b_slinfo set 日期 = ? where 收购单号 = 'A'"_s, {u"2026-03-01 08:30:05"_s}, false);
+    query.execute(u"update b_slinfo set 日期 = ? where 收购单号 = 'B'"_s, {u"2026-03-02"_s}, false);
+    const QString sql = u"select 收购单号 as Nr, 毛重 + 皮重, 毛重 - 皮重, 皮重 / 3, 日期, 毛重 > 1, "
+                        u"(select count(*) from b_slinfo) from b_slinfo where 收购单号 <> ? order by ID"_s;
+    query.execute(sql, {u"X"_s}, true);
+    Rows held;
+    const auto texts = [&] {
+        QStringList row;
+        for (int i = 0; i < query.fieldCount(); ++i)
+            row << query.text(i);
+        return row;
+    };
+    for (; !query.eof(); query.next())
+        held << texts();
+    Rows streamed;
+    QStringList labels;
+    const int read = query.executeRowByRow(sql, {u"X"_s}, [&] {
+        if (labels.isEmpty())
+            labels << query.fieldName(0);
+        streamed << texts();
+        QCOMPARE(query.text(u"nr"_s), streamed.last().first());
+    });
+    QCOMPARE(read, 3);
+    QCOMPARE(labels, QStringList{u"Nr"_s});
+    QCOMPARE(streamed, held);
+    QCOMPARE(streamed[0].mid(4), (QStringList{u"2026-03-01 08:30:05"_s, u"0"_s, u"3"_s}));
+    QCOMPARE(streamed[1], (QStringList{u"B"_s, u"20000.4"_s, u"0.2"_s, u"3333.366667"_s, u"2026-03-02"_s, u"1"_s,
+                                       u"3"_s}));
+    QCOMPARE(streamed[2], (QStringList{u"C"_s, {}, {}, {}, {}, {}, u"3"_s}));
+
+    // Nothing but one select, and the engine's errors, reach the caller.
+    const auto none = [] {};
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"delete from b_slinfo"_s, {}, none));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError,
+                             query.executeRowByRow(u"select 1 from a_fmsz; select 2 from a_fmsz"_s, {}, none));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select nothere from b_slinfo"_s, {}, none));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select ? from b_slinfo"_s, {}, none));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select 1 from b_slinfo"_s, {}, [] {
+                                 throw granary::DbError(u"stopped"_s);
+                             }));
+    // A row the server cannot compute, possibly after rows already handed on
+    // (SQLite divides by zero into NULL): the error reaches the caller.
+    if (m_db->connection().engine() == granary::db::Engine::PostgreSQL) {
+        int before = 0;
+        QVERIFY_THROWS_EXCEPTION(granary::DbError,
+                                 query.executeRowByRow(u"select 10 / (3 - ID) from b_slinfo"_s, {},
+                                                       [&] { ++before; }));
+        QVERIFY(before <= 2);
+    }
+    QVERIFY(!query.isOpen());
+    // The connection goes on after every one of them.
+    QCOMPARE(rows(m_db->connection(), u"select count(*) from b_slinfo"_s), Rows({{u"3"_s}}));
 }
 
 void tst_DbRead::computedNumbers()
@@ -219,6 +290,12 @@ void tst_DbRead::numbersBeyondADouble()
     query.execute(u"select 单价, 单价 * 1 as 复算 from b_slinfo"_s, {}, true);
     QCOMPARE(query.text(u"单价"_s), expected);
     QCOMPARE(query.text(u"复算"_s), expected);
+
+    // The statistics' row-by-row read gives the same texts.
+    QStringList streamed;
+    query.executeRowByRow(u"select 单价, 单价 * 1 as 复算 from b_slinfo"_s, {},
+                          [&] { streamed << query.text(u"单价"_s) << query.text(u"复算"_s); });
+    QCOMPARE(streamed, QStringList({expected, expected}));
 }
 
 void tst_DbRead::timesAreNotShifted()

@@ -2,6 +2,8 @@
 #include "GridRows.h"
 #include "ScreenFixture.h"
 
+#include "granary/modkit/BusyIndication.h"
+#include "granary/modkit/Decimal.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QComboBox>
@@ -9,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -110,6 +114,33 @@ private:
                    u"'1.2',?,?,?,?,?,?,?)"_s,
                    {number, variety, day.toString(u"yyyy-MM-dd"_s), status, number_or_null(gross),
                     number_or_null(tare), number_or_null(net), number_or_null(payable), number_or_null(paid)});
+    }
+
+    // count tickets of kFirst in one statement, their weights and amounts
+    // taken in turn from values (the gross weight from the first on, the
+    // tare from the second, ...), and one ticket of the day before.
+    void manyTickets(int count, const QStringList &values)
+    {
+        QString cases;
+        for (int k = 0; k < values.size(); ++k)
+            cases += u" when %1 then cast(? as numeric)"_s.arg(k);
+        const QString pick = u"(case (n.i + %1) % %2"_s + cases + u" end)"_s;
+        QStringList columns;
+        QVariantList params;
+        for (int column = 0; column < 5; ++column) {
+            columns << pick.arg(column).arg(values.size());
+            for (const QString &value : values)
+                params << value;
+        }
+        params << kFirst.toString(u"yyyy-MM-dd"_s) << count;
+        f->execute(u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
+                   u"单价,毛重,皮重,净重,应付金额,实付金额,日期,状态) "
+                   u"with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+                   u"select 'T' || n.i,'李四','139','3201','货车','苏A1','小麦','二等','14','1','0','68','1.2',"_s
+                       + columns.join(u","_s) + u",?,'付款' from n"_s,
+                   QVariantList{count} + params.mid(0, params.size() - 1));
+        ticket(u"0430-001"_s, kFirst.addDays(-1), u"小麦"_s, u"付款"_s, u"1.1"_s, u"1.1"_s, u"1.1"_s, u"1.1"_s,
+               u"1.1"_s);
     }
 
     void insertTickets()
@@ -275,6 +306,68 @@ private Q_SLOTS:
                                           u"0501-003"_s}));
         QCOMPARE(shownRow(g, g->rowCount() - 1), totals);
         f->saveShot(u"buystats-huge-stored"_s);
+    }
+
+    // Over more rows than one slice of the fill: the TotalsRow is the exact
+    // sum of the cells the grid shows, as the database's exact sum has it.
+    void totalsRowIsTheExactSumOfTheCells_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("tenths and hundredths") << QStringList{u"0.1"_s, u"0.2"_s, u"0.7"_s, u"12000.05"_s};
+        QTest::newRow("four decimals") << QStringList{u"1234.5678"_s, u"0.0001"_s, u"9.9999"_s};
+        QTest::newRow("large amounts") << QStringList{u"99999999.99"_s, u"0.01"_s, u"12345678.9"_s};
+        QTest::newRow("corrections below zero") << QStringList{u"-0.3"_s, u"0.1"_s, u"0.2"_s, u"-1000.01"_s};
+    }
+
+    void totalsRowIsTheExactSumOfTheCells()
+    {
+        QFETCH(QStringList, values);
+        constexpr int kTickets = 2500;
+        manyTickets(kTickets, values);
+        QWidget *form = open();
+        run(form, kFirst, kLast, u"<所有品种>"_s);
+        ui::StringGrid *g = grid(form);
+        QCOMPARE(g->rowCount(), kTickets + 2);
+        const QList<QStringList> exact = f->select(
+            u"select sum(毛重),sum(皮重),sum(净重),sum(应付金额),sum(实付金额) from b_slinfo where 日期 = ?"_s,
+            {kFirst.toString(u"yyyy-MM-dd"_s)});
+        const QStringList totals = shownRow(g, g->rowCount() - 1);
+        for (int col = 10; col <= 14; ++col) {
+            const QStringList cells = gridColumn(g, col).mid(0, kTickets);
+            QCOMPARE(totals[col - 1], SumTexts(cells).toText());
+            QCOMPARE(totals[col - 1], exact.first()[col - 10]);
+        }
+        QCOMPARE(totals[0], u"合计"_s);
+        QCOMPARE(g->cell(2, kTickets), u"T%1"_s.arg(kTickets));
+        QCOMPARE(g->cell(1, kTickets), QString::number(kTickets));
+    }
+
+    // A run that takes long shows the wait cursor and a progress dialog over
+    // the window while it reads; both are gone once the grid is filled.
+    void showsThatItIsWorking()
+    {
+        manyTickets(3000, {u"1.5"_s, u"2.25"_s});
+        QWidget *form = open();
+        SetBusyDelayMs(0);
+        bool dialogShown = false;
+        bool waitCursor = false;
+        QTimer::singleShot(0, form, [&] {
+            const auto dialogs = form->window()->findChildren<QProgressDialog *>();
+            dialogShown = std::any_of(dialogs.begin(), dialogs.end(), [](QProgressDialog *d) { return d->isVisible(); });
+            const QString shots = qEnvironmentVariable("GRANARY_SHOT_DIR");
+            if (dialogShown && !shots.isEmpty()) {
+                QDir().mkpath(shots);
+                dialogs.first()->grab().save(shots + u"/buystats-busy.png"_s);
+            }
+            waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        run(form, kFirst, kLast, u"<所有品种>"_s);
+        SetBusyDelayMs(-1);
+        QVERIFY(dialogShown);
+        QVERIFY(waitCursor);
+        QCOMPARE(grid(form)->rowCount(), 3002);
+        QVERIFY(form->window()->findChildren<QProgressDialog *>().isEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void firstDayAfterLastDay()

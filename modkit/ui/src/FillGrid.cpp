@@ -1,7 +1,10 @@
 #include "granary/modkit/FillGrid.h"
 
+#include "granary/modkit/BusyIndication.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/ui/Dialogs.h"
+
+#include <optional>
 
 namespace granary {
 
@@ -30,16 +33,22 @@ void AppendRecords(db::Query &dataset, ui::GridRows &rows, int firstNumber, QStr
     }
 }
 
+// An empty result: one blank row; columns and headers stay.
+void ShowNoRows(ui::StringGrid *grid)
+{
+    grid->setRowCount(2);
+    for (int col = 0; col < grid->colCount(); ++col)
+        grid->setCell(col, 1, QString());
+    FitGridColumns(grid);
+}
+
 void FillGridWith(db::Query &dataset, ui::StringGrid *grid, bool withHeader, QString (*cellText)(const QString &))
 {
     const int records = dataset.recordCount();
     const int fields = dataset.fieldCount();
 
     if (records == 0) {
-        grid->setRowCount(2);
-        for (int col = 0; col < grid->colCount(); ++col)
-            grid->setCell(col, 1, QString());
-        FitGridColumns(grid);
+        ShowNoRows(grid);
         return;
     }
 
@@ -78,6 +87,76 @@ void FillGridByPages(std::shared_ptr<db::KeysetPages> pages, ui::StringGrid *gri
         });
         return more;
     });
+}
+
+namespace {
+
+// Adds a cell's text to a column's sum; an empty cell adds nothing.
+void AddCell(Decimal &sum, QStringView text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    const std::optional<Decimal> value = Decimal::fromText(text);
+    if (!value)
+        SumTexts({text.toString()}); // throws the error that names the text
+    else
+        sum += *value;
+}
+
+} // namespace
+
+std::vector<Decimal> FillGridRowByRow(db::Query &query, const QString &sql, const QVariantList &params,
+                                      ui::StringGrid *grid, std::span<const int> sumColumns)
+{
+    // Between slices of rows the window is painted.
+    constexpr int kSliceRows = 1024;
+    BusyIndication busy(grid);
+    std::optional<ui::GridRows> rows;
+    int fields = 0;
+    std::vector<Decimal> sums(sumColumns.size());
+    const auto eachRow = [&] {
+        if (!rows) {
+            // The statement has been accepted: the previous list goes now,
+            // so that a whole history is never held twice.
+            grid->setRowCount(1);
+            fields = query.fieldCount();
+            rows.emplace(fields);
+        }
+        const int number = rows->rowCount() + 1;
+        rows->append(QString::number(number));
+        for (int field = 1; field < fields; ++field)
+            rows->append(query.rowText(field));
+        for (size_t k = 0; k < sumColumns.size(); ++k) {
+            const int field = sumColumns[k] - 1;
+            if (field >= 1 && field < fields)
+                AddCell(sums[k], query.rowText(field));
+        }
+        if (number % kSliceRows == 0)
+            busy.tick();
+    };
+    int records = 0;
+    try {
+        records = query.executeRowByRow(sql, params, eachRow);
+    } catch (...) {
+        if (rows)
+            ShowNoRows(grid);
+        throw;
+    }
+    if (records == 0) {
+        ShowNoRows(grid);
+        return sums;
+    }
+    grid->setColCount(fields + 1);
+    grid->setRows(std::move(*rows), 1);
+    FitGridColumns(grid);
+    return sums;
+}
+
+void FillGridWithTotalsRow(db::Query &query, const QString &sql, const QVariantList &params,
+                           ui::StringGrid *grid, std::span<const int> sumColumns)
+{
+    const std::vector<Decimal> sums = FillGridRowByRow(query, sql, params, grid, sumColumns);
+    AppendTotalsRow(grid, sumColumns, sums);
 }
 
 void FillGrid(db::Query &dataset, ui::StringGrid *grid, bool withHeader)

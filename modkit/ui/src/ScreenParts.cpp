@@ -63,17 +63,26 @@ void FillListGrid(db::Query &query, ui::StringGrid *grid)
 void AppendTotalsRow(ui::StringGrid *grid, std::span<const int> sumColumns)
 {
     const int rows = grid->rowCount();
-    QMap<int, QString> sums;
+    std::vector<Decimal> sums;
     for (const int col : sumColumns) {
         QStringList cells;
         for (int row = 1; row < rows; ++row)
             cells.append(grid->cell(col, row));
-        sums.insert(col, SumTexts(cells).toText());
+        sums.push_back(SumTexts(cells));
     }
+    AppendTotalsRow(grid, sumColumns, sums);
+}
+
+void AppendTotalsRow(ui::StringGrid *grid, std::span<const int> sumColumns, std::span<const Decimal> sums)
+{
+    const int rows = grid->rowCount();
+    QMap<int, QString> texts;
+    for (size_t k = 0; k < sumColumns.size() && k < sums.size(); ++k)
+        texts.insert(sumColumns[k], sums[k].toText());
     grid->setRowCount(rows + 1);
     grid->setCell(1, rows, QStringLiteral("合计"));
     for (int col = 2; col < grid->colCount(); ++col)
-        grid->setCell(col, rows, sums.value(col));
+        grid->setCell(col, rows, texts.value(col));
 }
 
 void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum)

@@ -26,16 +26,6 @@ namespace granary::money {
 namespace {
 
 
-// Marks: the range, the person.
-const QString kDisbursementsSql =
-    u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识='发款' and 收款人=? order by ID"_s;
-const QString kHandInsSql =
-    u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识='缴款' and 收款人=? order by ID"_s;
-const QString kPaidTicketsSql =
-    u"select s.序号,s.收购单号,s.姓名,s.品种,s.单价,s.毛重,s.皮重,s.净重,s.应付金额,f.付款金额,f.付款日期,f.付款人,f.ID "
-    u"from b_fkinfo f join b_slinfo s on s.ID = f.FKID "
-    u"where f.付款日期 between ? and ? and f.付款人=? order by f.ID"_s;
-
 constexpr GridColumn kReconciliationColumns[] = {
     {u"", 5},        {u"序号", 60},     {u"姓名", 80},     {u"发款总额", 80},
     {u"收购总额", 80}, {u"应缴总额", 80}, {u"实缴总额", 80}, {u"未缴金额", 80},
@@ -53,8 +43,8 @@ constexpr GridColumn kPaidTicketColumns[] = {
     {u"单价", 80},  {u"毛重", 80},     {u"皮重", 80},     {u"净重", 80},  {u"应付金额", 80},
     {u"付款金额", 80}, {u"付款日期", 80}, {u"付款人", 80},   {u"ID", 80},
 };
-constexpr int kFirstAmount = 3;
-constexpr int kLastAmount = 7;
+// 发款总额 to 未缴金额
+constexpr int kAmountColumns[] = {3, 4, 5, 6, 7};
 constexpr int kPersonColumn = 2;
 
 ui::StringGrid *StatisticsGrid(QWidget *parent, const QString &objectName)
@@ -170,20 +160,15 @@ void Tfm_buymoneystats::bt_cxClick()
     QVariantList params;
     for (int i = 0; i < kRangeMarks; ++i)
         params += range;
-    RunSql(pQuery, kReconciliationSql, params, true);
-    FillGrid(pQuery, g0, false);
-    AppendTotalsRow(g0, kFirstAmount, kLastAmount);
+    FillGridWithTotalsRow(pQuery, kReconciliationSql, params, g0, kAmountColumns);
 }
 
 void Tfm_buymoneystats::g0Click()
 {
     const QVariantList params = dayBounds() << g0->cell(kPersonColumn, g0->row());
-    RunSql(pQuery, kDisbursementsSql, params, true);
-    FillGrid(pQuery, g1, false);
-    RunSql(pQuery, kHandInsSql, params, true);
-    FillGrid(pQuery, g2, false);
-    RunSql(pQuery, kPaidTicketsSql, params, true);
-    FillGrid(pQuery, g3, false);
+    FillGridRowByRow(pQuery, kDisbursementsSql, params, g1);
+    FillGridRowByRow(pQuery, kHandInsSql, params, g2);
+    FillGridRowByRow(pQuery, kPaidTicketsSql, params, g3);
 }
 
 void Tfm_buymoneystats::exportGrid(const ui::StringGrid *grid, const QString &presetName)

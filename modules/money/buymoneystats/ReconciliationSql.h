@@ -27,4 +27,16 @@ left join (select 付款人, sum(付款金额) as 金额 from b_fkinfo
 order by n.姓名 is not null, n.姓名)");
 inline constexpr int kRangeMarks = 5;
 
+// A person's details. Marks: the range, the person.
+inline const QString kDisbursementsSql = QString::fromUtf16(
+    u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识='发款' and 收款人=? "
+    u"order by ID");
+inline const QString kHandInsSql = QString::fromUtf16(
+    u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识='缴款' and 收款人=? "
+    u"order by ID");
+inline const QString kPaidTicketsSql = QString::fromUtf16(
+    u"select s.序号,s.收购单号,s.姓名,s.品种,s.单价,s.毛重,s.皮重,s.净重,s.应付金额,f.付款金额,f.付款日期,f.付款人,f.ID "
+    u"from b_fkinfo f join b_slinfo s on s.ID = f.FKID "
+    u"where f.付款日期 between ? and ? and f.付款人=? order by f.ID");
+
 } // namespace granary::money

@@ -33,8 +33,8 @@ constexpr GridColumn kColumns[] = {
     {u"车牌号", 80},  {u"品种", 80},    {u"等级", 70},    {u"单价", 80},  {u"毛重", 70},   {u"皮重", 70},
     {u"净重", 70},    {u"应付金额", 70}, {u"实付金额", 80}, {u"日期", 100}, {u"ID", 100},
 };
-constexpr int kFirstSum = 10;
-constexpr int kLastSum = 14;
+// 毛重, 皮重, 净重, 应付金额, 实付金额
+constexpr int kSumColumns[] = {10, 11, 12, 13, 14};
 
 } // namespace
 
@@ -117,9 +117,7 @@ void Tfm_buystats::bt_tjClick()
         sql += kVarietyCondition;
         params.append(variety);
     }
-    RunSql(pQuery, sql + kOrder, params, true);
-    FillGrid(pQuery, g, false);
-    AppendTotalsRow(g, kFirstSum, kLastSum);
+    FillGridWithTotalsRow(pQuery, sql + kOrder, params, g, kSumColumns);
 }
 
 void Tfm_buystats::bt_dyClick()

@@ -132,12 +132,9 @@ void BuildSalesEdits(SalesEditFields &f, QWidget *panel, bool localWeightsEditab
 void ShowSalesStatistics(db::Query &query, ui::StringGrid *grid, const QString &firstDay,
                          const QString &lastDay)
 {
-    RunSql(query, SalesListSelect() + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s,
-           DayRange(firstDay, lastDay), true);
-    FillGrid(query, grid, false);
-
     const int sumColumns[] = {kNetColumn, kTotalColumn};
-    AppendTotalsRow(grid, sumColumns);
+    FillGridWithTotalsRow(query, SalesListSelect() + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s,
+                          DayRange(firstDay, lastDay), grid, sumColumns);
 }
 
 QLabel *GridTitle(QWidget *parent, const QString &objectName, const QString &caption)

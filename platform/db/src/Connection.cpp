@@ -1,6 +1,7 @@
 #include "granary/db/Connection.h"
 
 #include "EngineMessage.h"
+#include "NativeHandles.h"
 #include "SqliteFunctions.h"
 
 #include "granary/platform/Error.h"
@@ -115,16 +116,6 @@ void prepareSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
         if (!probe.exec(pragma))
             throw DbError(detail::engineMessage(probe.lastError()) + u" ("_s + sqliteFilePath(settings) + u')');
     }
-}
-
-PGconn *postgresHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    // Qt names the type by the struct behind libpq's typedef.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
 }
 
 void preparePostgres(QSqlDatabase &db, int timeoutMs)
@@ -251,7 +242,7 @@ void Connection::open(const ConnectionSettings &settings)
             prepareSqlite(db, settings);
         } else {
             preparePostgres(db, timeoutMs());
-            if (PGconn *handle = postgresHandle(db); timeoutMs() > 0 && handle && PQsocket(handle) >= 0)
+            if (PGconn *handle = detail::postgresHandle(db); timeoutMs() > 0 && handle && PQsocket(handle) >= 0)
                 m_watchdog = std::make_unique<Watchdog>(PQsocket(handle),
                                                         std::chrono::milliseconds(timeoutMs() + kWatchdogGraceMs));
         }
@@ -325,7 +316,7 @@ bool Connection::noteFailure(const QString &nativeErrorCode)
     // still holds the handle while it unwinds.
     // SQLSTATE class 08 and 57P01..57P03: the connection failed, the server
     // shut down or restarted. libpq may notice the closed socket only later.
-    const PGconn *handle = postgresHandle(database());
+    const PGconn *handle = detail::postgresHandle(database());
     if (cut || !handle || PQstatus(handle) == CONNECTION_BAD || nativeErrorCode.startsWith("08"_L1)
         || nativeErrorCode.startsWith("57P"_L1))
         m_lost = true;

@@ -11,12 +11,18 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+
+#include "NativeHandles.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numeric>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -151,12 +157,8 @@ QVariant bindable(const QVariant &value)
 // The engine's column names, spelt as the select list spells them where the
 // two agree but for case (PostgreSQL folds unquoted names to lower case,
 // SQLite answers a plain column with its declared name).
-QStringList columnLabels(const QSqlRecord &record, const QString &statement, Engine engine)
+QStringList columnLabels(QStringList names, const QString &statement, Engine engine)
 {
-    QStringList names;
-    names.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
     const std::vector<detail::SelectItem> items = detail::selectListItems(statement, engine);
     const bool star = std::any_of(items.begin(), items.end(), [](const auto &item) { return item.star; });
     if (!star && qsizetype(items.size()) == names.size()) {
@@ -173,6 +175,15 @@ QStringList columnLabels(const QSqlRecord &record, const QString &statement, Eng
         if (match != items.end())
             name = match->label;
     }
+    return names;
+}
+
+QStringList recordNames(const QSqlRecord &record)
+{
+    QStringList names;
+    names.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
     return names;
 }
 
@@ -290,7 +301,7 @@ bool changesRows(const QString &statement)
 
 Query::Query(Connection *connection) : m_connection(connection) {}
 
-void Query::execute(const QString &sql, const QVariantList &params, bool open)
+std::vector<detail::SqlStatement> Query::checkedStatements(const QString &sql, const QVariantList &params)
 {
     close();
     m_rowsAffected = 0;
@@ -301,14 +312,20 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
     m_connection->reopenIfLost();
     if (!m_connection->isOpen())
         throw DbError(u"查询没有打开的数据库连接"_s);
-    const Engine engine = m_connection->engine();
-    const std::vector<detail::SqlStatement> statements = detail::splitBatch(sql, engine);
+    std::vector<detail::SqlStatement> statements = detail::splitBatch(sql, m_connection->engine());
     const int marks = std::accumulate(statements.begin(), statements.end(), 0,
                                       [](int sum, const auto &statement) { return sum + statement.markCount; });
     if (marks != params.size())
         throw DbError(QStringLiteral("SQL 文本有 %1 个参数标记，但给出了 %2 个值")
                           .arg(marks)
                           .arg(params.size()));
+    return statements;
+}
+
+void Query::execute(const QString &sql, const QVariantList &params, bool open)
+{
+    const std::vector<detail::SqlStatement> statements = checkedStatements(sql, params);
+    const Engine engine = m_connection->engine();
     if (statements.empty()) {
         if (open)
             throw DbError(u"SQL 文本中没有语句"_s);
@@ -326,13 +343,20 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
         for (const detail::SqlStatement &statement : statements) {
             // The text only: bound values can be passwords.
             qCDebug(lcDb).noquote() << statement.text;
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (engine == Engine::PostgreSQL)
-                q.setNumericalPrecisionPolicy(QSql::HighPrecision); // see numericValue
-            const bool ok = runStatement(q, statement, params, nextParam);
-            nextParam += statement.markCount;
             try {
+                // SQLite's rows come straight from the engine (same
+                // transaction: the same connection handle).
+                if (open && engine == Engine::SQLite && statement.readOnly) {
+                    haveRows = readSqliteRows(statement, params, nextParam) || haveRows;
+                    nextParam += statement.markCount;
+                    continue;
+                }
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (engine == Engine::PostgreSQL)
+                    q.setNumericalPrecisionPolicy(QSql::HighPrecision); // see numericValue
+                const bool ok = runStatement(q, statement, params, nextParam);
+                nextParam += statement.markCount;
                 if (!ok)
                     throw DbError(failureText(*m_connection, q.lastError()));
                 if (changesRows(statement.text))
@@ -358,35 +382,480 @@ void Query::execute(const QString &sql, const QVariantList &params, bool open)
     m_row = 0;
 }
 
-void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
+void Query::setLabels(const QStringList &engineNames, const QString &statement, Engine engine)
 {
-    const QSqlRecord record = q.record();
-    m_labels = columnLabels(record, statement, engine);
+    m_labels = columnLabels(engineNames, statement, engine);
     m_fieldIndex.clear();
     for (qsizetype i = m_labels.size() - 1; i >= 0; --i)
         m_fieldIndex.insert(m_labels[i].toCaseFolded(), int(i));
-    m_cells.clear();
+    const size_t fields = size_t(m_labels.size());
+    m_rowTexts.assign(fields, QString());
+    m_rowKinds.assign(fields, 0);
+    m_rowBytes.assign(fields, QByteArray());
+    m_texts = GridRows(int(fields));
+    m_cellCount = 0;
+    m_nulls.clear();
+    m_columnKinds.assign(fields, 0);
+    m_otherKinds.clear();
+    m_bytes.clear();
     m_rowCount = 0;
+}
+
+namespace {
+
+// What a held cell was read as, so that value() gives it back in its kind.
+enum CellKind : std::uint8_t { kNull, kText, kInteger, kReal, kBool, kDateTime, kDate, kTime, kBytes };
+
+CellKind kindOfValue(const QVariant &value)
+{
+    if (value.isNull())
+        return kNull;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return kInteger;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return kReal;
+    case QMetaType::Bool:
+        return kBool;
+    case QMetaType::QDateTime:
+        return kDateTime;
+    case QMetaType::QDate:
+        return kDate;
+    case QMetaType::QTime:
+        return kTime;
+    case QMetaType::QByteArray:
+        return kBytes;
+    default:
+        return kText;
+    }
+}
+
+} // namespace
+
+void Query::holdRow()
+{
+    const size_t fields = m_rowTexts.size();
+    m_nulls.resize((m_cellCount + fields + 63) / 64);
+    for (size_t i = 0; i < fields; ++i, ++m_cellCount) {
+        const std::uint8_t kind = m_rowKinds[i];
+        if (kind == kNull)
+            m_nulls[m_cellCount / 64] |= std::uint64_t(1) << (m_cellCount % 64);
+        else if (m_columnKinds[i] == kNull)
+            m_columnKinds[i] = kind; // the column's first value
+        else if (kind != m_columnKinds[i])
+            m_otherKinds.emplace_back(m_cellCount, kind);
+        // A binary value is kept as its bytes only.
+        if (kind == kBytes) {
+            m_texts.append({});
+            m_bytes.emplace_back(m_cellCount, m_rowBytes[i]);
+        } else {
+            m_texts.append(m_rowTexts[i]);
+        }
+    }
+    ++m_rowCount;
+}
+
+std::uint8_t Query::kindOf(std::size_t cell) const
+{
+    if (m_nulls[cell / 64] & (std::uint64_t(1) << (cell % 64)))
+        return kNull;
+    const auto other = std::lower_bound(m_otherKinds.begin(), m_otherKinds.end(), cell,
+                                        [](const auto &entry, std::size_t wanted) { return entry.first < wanted; });
+    if (other != m_otherKinds.end() && other->first == cell)
+        return other->second;
+    return m_columnKinds[cell % m_columnKinds.size()];
+}
+
+void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
+{
+    const QSqlRecord record = q.record();
+    setLabels(recordNames(record), statement, engine);
     const int fields = record.count();
     std::vector<bool> numeric;
     for (int i = 0; i < fields; ++i)
         numeric.push_back(record.field(i).metaType().id() == QMetaType::Double);
     while (q.next()) {
-        for (int i = 0; i < fields; ++i)
-            m_cells.push_back(numeric[size_t(i)] ? numericValue(q.value(i)) : q.value(i));
-        ++m_rowCount;
+        for (int i = 0; i < fields; ++i) {
+            const QVariant value = numeric[size_t(i)] ? numericValue(q.value(i)) : q.value(i);
+            const CellKind kind = kindOfValue(value);
+            m_rowKinds[size_t(i)] = kind;
+            if (kind == kBytes)
+                m_rowBytes[size_t(i)] = value.toByteArray();
+            else
+                m_rowTexts[size_t(i)] = fieldText(value);
+        }
+        holdRow();
     }
     // A fetch can fail half-way (a lost connection, a row that cannot be computed).
     if (q.lastError().type() != QSqlError::NoError)
         throw DbError(failureText(*m_connection, q.lastError()));
 }
 
+int Query::executeRowByRow(const QString &sql, const QVariantList &params, const std::function<void()> &eachRow)
+{
+    const std::vector<detail::SqlStatement> statements = checkedStatements(sql, params);
+    if (statements.size() != 1 || !statements.front().readOnly)
+        throw DbError(u"逐行读取只用于一条只读的查询语句"_s);
+    try {
+        const StatementWatch watch(*m_connection);
+        qCDebug(lcDb).noquote() << statements.front().text;
+        m_rowByRow = true;
+        const int rows = m_connection->engine() == Engine::SQLite
+            ? stepSqlite(statements.front(), params, 0, eachRow)
+            : readRowByRow(statements.front(), params, eachRow);
+        close();
+        return rows;
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+namespace {
+
+struct SqliteStatementFree {
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFree>;
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    sqlite3 *handle = detail::sqliteHandle(db);
+    if (!handle)
+        throw DbError(u"SQLite 驱动未提供数据库句柄"_s);
+    return handle;
+}
+
+// A value bound as the Qt SQLite driver binds it.
+int bindSqlite(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// Writes the characters over the text's own, keeping its storage: a long
+// read reuses one string per field instead of making one per cell.
+void assignText(QString &text, const char16_t *characters, qsizetype size)
+{
+    text.resize(size);
+    if (size > 0)
+        std::memcpy(static_cast<void *>(text.data()), characters, size_t(size) * sizeof(char16_t));
+}
+
+void assignLatin1(QString &text, const char *characters, qsizetype size)
+{
+    text.resize(size);
+    QChar *to = text.data();
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = QLatin1Char(characters[i]);
+}
+
+// A PostgreSQL value's text by the rules of fieldText() for what the Qt
+// PostgreSQL driver would have read from it (numbers as doubles, times as
+// date-times), straight from the server's text form.
+void postgresFieldText(Oid type, const char *value, int length, QString &text)
+{
+    constexpr Oid kBool = 16, kBytes = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+                  kFloat8 = 701, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+    switch (type) {
+    case kBool:
+        assignLatin1(text, value[0] == 't' ? "1" : "0", 1);
+        return;
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kOid:
+        assignLatin1(text, value, length);
+        return;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: {
+        double number = 0;
+        const auto parsed = std::from_chars(value, value + length, number);
+        if (parsed.ec == std::errc::result_out_of_range && type == kNumeric)
+            text = beyondDoubleText(QByteArray(value, length));
+        else if (parsed.ec != std::errc() || parsed.ptr != value + length)
+            text.resize(0); // as the driver: no double, no value
+        else
+            text = numberText(number);
+        return;
+    }
+    case kTimestamp:
+    case kTimestampTz: {
+        // "yyyy-mm-dd hh:mm:ss[.ffffff]": the seconds without their
+        // fraction, the day alone at midnight (to the millisecond).
+        bool midnight = length >= 19 && std::memcmp(value + 11, "00:00:00", 8) == 0;
+        for (int k = 20; midnight && k < std::min(length, 23) && value[19] == '.'; ++k)
+            midnight = value[k] == '0';
+        assignLatin1(text, value, midnight ? 10 : std::min(length, 19));
+        return;
+    }
+    case kBytes: {
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(value), &size);
+        text = QString::fromUtf8(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return;
+    }
+    default:
+        text = QString::fromUtf8(value, length);
+        return;
+    }
+}
+
+// A bound value as the server reads the Qt driver's literal of it: text,
+// or the bytes themselves for a binary value; nullopt for NULL.
+struct PostgresParam {
+    QByteArray data;
+    bool binary = false;
+};
+
+std::optional<PostgresParam> postgresParam(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return PostgresParam{QByteArray(value.toBool() ? "true" : "false")};
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return PostgresParam{QByteArray::number(value.toDouble(), 'g', 17)};
+    case QMetaType::QByteArray:
+        return PostgresParam{value.toByteArray(), true};
+    default:
+        return PostgresParam{value.toString().toUtf8()};
+    }
+}
+
+
+// The engine's failure as the Qt SQLite driver reports it.
+QSqlError sqliteError(sqlite3 *db)
+{
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_errcode(db)));
+}
+
+// The field's text by the rules of fieldText() for what the Qt SQLite
+// driver would have read, and its kind; a binary value's bytes go to bytes.
+CellKind sqliteField(sqlite3_stmt *statement, int column, QString &text, QByteArray &bytes)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        text.resize(0);
+        return kNull;
+    case SQLITE_INTEGER: {
+        char buffer[24];
+        const auto printed = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_int64(statement, column));
+        assignLatin1(text, buffer, printed.ptr - buffer);
+        return kInteger;
+    }
+    case SQLITE_FLOAT:
+        text = numberText(sqlite3_column_double(statement, column));
+        return kReal;
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        bytes = QByteArray(data, sqlite3_column_bytes(statement, column));
+        text = QString::fromUtf8(bytes);
+        return kBytes;
+    }
+    default: {
+        const auto *characters = static_cast<const char16_t *>(sqlite3_column_text16(statement, column));
+        assignText(text, characters, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(char16_t)));
+        return kText;
+    }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The server's error as the Qt PostgreSQL driver reports it: the message,
+// and the SQLSTATE as the native code.
+QSqlError postgresError(PGconn *pg, const PGresult *result)
+{
+    const char *message = result ? PQresultErrorMessage(result) : PQerrorMessage(pg);
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return QSqlError(QString(), QString::fromUtf8(message).trimmed(), QSqlError::StatementError,
+                     state ? QString::fromLatin1(state) : QString());
+}
+
+// Leaves the connection ready for the next statement however a read ends:
+// an unfinished one is cancelled, and what the server still sends is read.
+class PostgresResults {
+public:
+    explicit PostgresResults(PGconn *pg) : m_pg(pg) {}
+    PostgresResults(const PostgresResults &) = delete;
+    PostgresResults &operator=(const PostgresResults &) = delete;
+    ~PostgresResults()
+    {
+        if (!m_finished) {
+            if (PGcancel *cancel = PQgetCancel(m_pg)) {
+                char reason[256];
+                PQcancel(cancel, reason, int(sizeof reason));
+                PQfreeCancel(cancel);
+            }
+        }
+        while (PGresult *rest = PQgetResult(m_pg))
+            PQclear(rest);
+    }
+    void finished() { m_finished = true; }
+
+private:
+    PGconn *m_pg;
+    bool m_finished = false;
+};
+
+} // namespace
+
+int Query::readRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
+                        const std::function<void()> &eachRow)
+{
+    // The rows one at a time from the server (libpq's single-row mode), each
+    // text made from the server's own text form: the driver's values on the
+    // way (a date-time parsed, then written again) were most of a long
+    // read's time.
+    PGconn *pg = detail::postgresHandle(m_connection->database());
+    if (!pg)
+        throw DbError(u"PostgreSQL 驱动未提供连接句柄"_s);
+    std::vector<std::optional<PostgresParam>> bound;
+    for (int k = 0; k < statement.markCount; ++k)
+        bound.push_back(postgresParam(bindable(params[k])));
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const std::optional<PostgresParam> &param : bound) {
+        values.push_back(param ? param->data.constData() : nullptr);
+        lengths.push_back(param ? int(param->data.size()) : 0);
+        formats.push_back(param && param->binary ? 1 : 0);
+    }
+    const QByteArray text = statement.text.toUtf8();
+    if (!PQsendQueryParams(pg, text.constData(), int(values.size()), nullptr, values.data(), lengths.data(),
+                           formats.data(), 0))
+        throw DbError(failureText(*m_connection, postgresError(pg, nullptr)));
+    PostgresResults results(pg);
+    PQsetSingleRowMode(pg);
+    std::vector<Oid> types;
+    bool described = false;
+    int rows = 0;
+    while (PGresult *raw = PQgetResult(pg)) {
+        const std::unique_ptr<PGresult, decltype(&PQclear)> result(raw, PQclear);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+            const QSqlError error = postgresError(pg, raw);
+            results.finished();
+            throw DbError(failureText(*m_connection, error));
+        }
+        const int fields = PQnfields(raw);
+        if (!described) {
+            QStringList names;
+            for (int i = 0; i < fields; ++i) {
+                names << QString::fromUtf8(PQfname(raw, i));
+                types.push_back(PQftype(raw, i));
+            }
+            setLabels(names, statement.text, Engine::PostgreSQL);
+            m_open = true;
+            m_rowCount = 1;
+            described = true;
+        }
+        if (status != PGRES_SINGLE_TUPLE)
+            continue;
+        for (int i = 0; i < fields; ++i) {
+            if (PQgetisnull(raw, 0, i))
+                m_rowTexts[size_t(i)].resize(0);
+            else
+                postgresFieldText(types[size_t(i)], PQgetvalue(raw, 0, i), PQgetlength(raw, 0, i),
+                                  m_rowTexts[size_t(i)]);
+        }
+        eachRow();
+        ++rows;
+    }
+    results.finished();
+    return rows;
+}
+
+int Query::stepSqlite(const detail::SqlStatement &statement, const QVariantList &params, qsizetype firstParam,
+                      const std::function<void()> &eachRow)
+{
+    // Straight from the engine into the row's texts: no value of the
+    // driver's is made on the way, which is most of a long read's time.
+    sqlite3 *db = sqliteHandle(m_connection->database());
+    const QByteArray text = statement.text.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
+        throw DbError(failureText(*m_connection, sqliteError(db)));
+    const SqliteStatement prepared(raw);
+    for (int k = 0; k < statement.markCount; ++k) {
+        if (bindSqlite(raw, k + 1, bindable(params[firstParam + k])) != SQLITE_OK)
+            throw DbError(failureText(*m_connection, sqliteError(db)));
+    }
+    const int fields = sqlite3_column_count(raw);
+    QStringList names;
+    for (int i = 0; i < fields; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(raw, i)).remove(u'"');
+    setLabels(names, statement.text, Engine::SQLite);
+    if (m_rowByRow) {
+        m_open = true;
+        m_rowCount = 1;
+    }
+    int rows = 0;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        for (int i = 0; i < fields; ++i)
+            m_rowKinds[size_t(i)] = sqliteField(raw, i, m_rowTexts[size_t(i)], m_rowBytes[size_t(i)]);
+        eachRow();
+        ++rows;
+    }
+    if (step != SQLITE_DONE)
+        throw DbError(failureText(*m_connection, sqliteError(db)));
+    return rows;
+}
+
+bool Query::readSqliteRows(const detail::SqlStatement &statement, const QVariantList &params, qsizetype firstParam)
+{
+    stepSqlite(statement, params, firstParam, [this] { holdRow(); });
+    // A statement without columns has no rows to show, as Qt's isSelect().
+    return fieldCount() > 0;
+}
+
 void Query::close()
 {
     m_open = false;
+    m_rowByRow = false;
+    m_rowTexts.clear();
+    m_rowKinds.clear();
+    m_rowBytes.clear();
     m_labels.clear();
     m_fieldIndex.clear();
-    m_cells.clear();
+    m_texts = GridRows(1);
+    m_cellCount = 0;
+    m_nulls.clear();
+    m_columnKinds.clear();
+    m_otherKinds.clear();
+    m_bytes.clear();
     m_rowCount = 0;
     m_row = 0;
 }
@@ -411,56 +880,121 @@ int Query::requireField(const QString &name) const
     return index;
 }
 
-const QVariant &Query::cell(int field) const
+std::size_t Query::cell(int field) const
 {
-    static const QVariant none;
+    if (m_rowByRow)
+        throw DbError(u"逐行读取的查询只保留字段文本"_s);
     if (field < 0 || field >= fieldCount())
         throw DbError(QStringLiteral("没有第 %1 个字段").arg(field));
     if (eof())
-        return none;
-    return m_cells[size_t(m_row) * size_t(fieldCount()) + size_t(field)];
+        return kNoCell;
+    return size_t(m_row) * size_t(fieldCount()) + size_t(field);
+}
+
+QStringView Query::cellText(std::size_t cell) const
+{
+    const size_t fields = size_t(fieldCount());
+    return m_texts.cell(int(cell / fields), int(cell % fields));
+}
+
+const QByteArray &Query::cellBytes(std::size_t cell) const
+{
+    static const QByteArray none;
+    const auto found = std::lower_bound(m_bytes.begin(), m_bytes.end(), cell,
+                                        [](const auto &entry, std::size_t wanted) { return entry.first < wanted; });
+    return found != m_bytes.end() && found->first == cell ? found->second : none;
 }
 
 QString Query::text(int field) const
 {
-    return fieldText(cell(field));
+    if (m_rowByRow)
+        return rowText(field).toString();
+    const std::size_t at = cell(field);
+    if (at == kNoCell)
+        return {};
+    if (kindOf(at) == kBytes)
+        return QString::fromUtf8(cellBytes(at));
+    return cellText(at).toString();
+}
+
+QStringView Query::rowText(int field) const
+{
+    if (!m_rowByRow)
+        throw DbError(u"只有逐行读取的查询有当前行的文本"_s);
+    if (field < 0 || field >= fieldCount())
+        throw DbError(QStringLiteral("没有第 %1 个字段").arg(field));
+    return m_rowTexts[size_t(field)];
 }
 
 QString Query::text(const QString &name) const
 {
-    return fieldText(cell(requireField(name)));
+    return text(requireField(name));
 }
 
 QVariant Query::value(int field) const
 {
-    return cell(field);
+    const std::size_t at = cell(field);
+    if (at == kNoCell)
+        return {};
+    const QStringView text = cellText(at);
+    switch (kindOf(at)) {
+    case kNull:
+        return {};
+    case kInteger:
+        return QVariant(text.toLongLong());
+    case kReal:
+        return QVariant(text.toDouble());
+    case kBool:
+        return QVariant(text == u"1");
+    case kDateTime: {
+        // "yyyy-mm-dd" stands for midnight.
+        const QString spelt = text.size() == 10 ? text + u" 00:00:00"_s : text.toString();
+        return QVariant(QDateTime::fromString(spelt, u"yyyy-MM-dd HH:mm:ss"_s));
+    }
+    case kDate:
+        return QVariant(QDate::fromString(text.toString(), u"yyyy-MM-dd"_s));
+    case kTime:
+        return QVariant(QTime::fromString(text.toString(), u"HH:mm:ss"_s));
+    case kBytes:
+        return QVariant(cellBytes(at));
+    default:
+        return QVariant(text.toString());
+    }
 }
 
 QVariant Query::value(const QString &name) const
 {
-    return cell(requireField(name));
+    return value(requireField(name));
 }
 
 QByteArray Query::bytes(const QString &name) const
 {
-    const QVariant &v = cell(requireField(name));
-    return v.isNull() ? QByteArray() : v.toByteArray();
+    const std::size_t at = cell(requireField(name));
+    if (at == kNoCell || kindOf(at) == kNull)
+        return {};
+    if (kindOf(at) == kBytes)
+        return cellBytes(at);
+    return cellText(at).toUtf8();
 }
 
 bool Query::isNull(const QString &name) const
 {
-    return cell(requireField(name)).isNull();
+    const std::size_t at = cell(requireField(name));
+    return at == kNoCell || kindOf(at) == kNull;
 }
 
 int Query::asInteger(const QString &name) const
 {
-    const QVariant &v = cell(requireField(name));
-    if (v.isNull())
+    const std::size_t at = cell(requireField(name));
+    if (at == kNoCell || kindOf(at) == kNull)
         return 0;
-    if (v.typeId() == QMetaType::Double)
-        return std::isfinite(v.toDouble()) ? int(std::lround(v.toDouble())) : 0;
+    const QStringView text = cellText(at);
+    if (kindOf(at) == kReal) {
+        const double number = text.toDouble();
+        return std::isfinite(number) ? int(std::lround(number)) : 0;
+    }
     bool ok = false;
-    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+    const qlonglong n = text.trimmed().toLongLong(&ok);
     return ok ? int(n) : 0;
 }
 

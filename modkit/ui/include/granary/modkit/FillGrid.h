@@ -2,9 +2,12 @@
 
 #include "granary/db/KeysetPages.h"
 #include "granary/db/Query.h"
+#include "granary/modkit/Decimal.h"
 #include "granary/ui/StringGrid.h"
 
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace granary {
 
@@ -32,5 +35,22 @@ void FillGridBlankMinusOne(db::Query &dataset, ui::StringGrid *grid, bool withHe
 // list there. Throws DbError when the first page cannot be read; the grid is
 // unchanged then.
 void FillGridByPages(std::shared_ptr<db::KeysetPages> pages, ui::StringGrid *grid);
+
+// Runs a select (RunSql's text and values) and fills the grid from it as
+// FillGrid without the header row does, for a list that can reach over a
+// whole history: the rows go from the database into the grid's compact rows
+// as they come and are never held a second time, the cells of sumColumns
+// (grid columns from 2 on) are summed exactly on the way, and the window
+// shows that it is working while the read takes long. Returns the sums, in
+// the order of sumColumns. The grid is unchanged when the statement fails;
+// once its first row has come, the previous rows are gone (a failure while
+// reading then leaves a blank row). The query is closed after.
+std::vector<Decimal> FillGridRowByRow(db::Query &query, const QString &sql, const QVariantList &params,
+                                      ui::StringGrid *grid, std::span<const int> sumColumns = {});
+
+// FillGridRowByRow followed by the statistics grid's TotalsRow of
+// sumColumns (AppendTotalsRow's row, from the sums taken on the way).
+void FillGridWithTotalsRow(db::Query &query, const QString &sql, const QVariantList &params,
+                           ui::StringGrid *grid, std::span<const int> sumColumns);
 
 } // namespace granary

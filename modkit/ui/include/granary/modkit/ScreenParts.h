@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/db/Query.h"
+#include "granary/modkit/Decimal.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QString>
@@ -66,6 +67,8 @@ void FillListGrid(db::Query &query, ui::StringGrid *grid);
 // the other columns from 2 on; column 0 is not written. A cell that is not a
 // number throws before the row is added.
 void AppendTotalsRow(ui::StringGrid *grid, std::span<const int> sumColumns);
+// The same row with sums already taken, sums[k] that of sumColumns[k].
+void AppendTotalsRow(ui::StringGrid *grid, std::span<const int> sumColumns, std::span<const Decimal> sums);
 // The same with the columns firstSum to lastSum summed.
 void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum);
 

@@ -1,9 +1,9 @@
-#include "granary/ui/GridRows.h"
+#include "granary/platform/GridRows.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace granary::ui {
+namespace granary {
 
 namespace {
 
@@ -97,7 +97,12 @@ void GridRows::truncate(int rows)
     m_blockSize.resize(keepBlocks);
     m_rowStart.resize(std::size_t(rows));
     m_ends.resize(std::size_t(rows) * std::size_t(m_cols));
+    if (rows == 0) {
+        // The offsets of a million rows too, before the next fill reads.
+        m_rowStart.shrink_to_fit();
+        m_ends.shrink_to_fit();
+    }
     m_inRow = 0;
 }
 
-} // namespace granary::ui
+} // namespace granary
