@@ -66,8 +66,8 @@ public:
     QLineEdit *et_dlr;
 
 private:
-    // The day's transfers of this build's kind, read on pQuery.
-    void ReadTransferList(const QString &statementsBefore, QVariantList params, const QDate &day);
+    // The select of the day's transfers of this build's kind.
+    tickets::ThenSelect TransferList(const QDate &day) const;
     void ShowTransferList();
     void ClearInputs();
 

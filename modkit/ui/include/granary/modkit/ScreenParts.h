@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/db/Query.h"
+#include "granary/modkit/Tickets.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QString>
@@ -81,6 +82,12 @@ void CentreInParent(QWidget *panel);
 // values and shows the list read again in grid. Returns whether it ran.
 bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
                          const QString &sql, const QVariantList &values);
+
+// The same for a ticket's change (granary/modkit/Tickets.h): on Yes, change
+// runs the operation with the list's select after it; the operator is told
+// when the ticket had changed elsewhere.
+void ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
+                            const std::function<tickets::Outcome()> &change);
 
 // A day picker of a statistics screen: the day as "yyyy-mm-dd", a calendar
 // to drop down, today at the start.
