@@ -24,11 +24,10 @@ const QString kPaymentSql =
 
 // Marks: the ticket, the newest payment record the list showed for it, the
 // ticket again for its records and for the test that it now stands revoked.
-const QString kRevokeSql = QStringLiteral(
-    "update b_slinfo set 状态='称皮重',实付金额=0 where ID=? and 状态='付款' "
-    "and (select coalesce(max(ID),0) from b_fkinfo where FKID=b_slinfo.ID)=?;"
-    "delete from b_fkinfo where FKID=? and ID<=? "
-    "and exists (select 1 from b_slinfo where ID=? and 状态='称皮重')");
+const QString kRevokeSql = QStringLiteral("update b_slinfo set 状态='称皮重',实付金额=0 where ID=? and 状态='付款' "
+                                          "and (select coalesce(max(ID),0) from b_fkinfo where FKID=b_slinfo.ID)=?;"
+                                          "delete from b_fkinfo where FKID=? and ID<=? "
+                                          "and exists (select 1 from b_slinfo where ID=? and 状态='称皮重')");
 
 // Marks: payer and the day's bounds, twice. The tickets first, so that the
 // write-off takes the ticket rows in the order the revocation and the pay
@@ -36,11 +35,10 @@ const QString kRevokeSql = QStringLiteral(
 // update waiting for another PC's ticket row tests the row again as that PC
 // left it, so a ticket revoked in that moment is skipped). Each ticket
 // written off comes back with the amount of its records being written off.
-const QString kWriteOffTicketsSql =
-    u"update b_slinfo set 状态='已销账' where ID in (select FKID from b_fkinfo "
-    u"where 付款人=? and 付款日期 between ? and ? and 销账='未销账') and 状态='付款' "
-    u"returning (select sum(付款金额) from b_fkinfo where FKID=b_slinfo.ID "
-    u"and 付款人=? and 付款日期 between ? and ? and 销账='未销账') 付款金额"_s;
+const QString kWriteOffTicketsSql = u"update b_slinfo set 状态='已销账' where ID in (select FKID from b_fkinfo "
+                                    u"where 付款人=? and 付款日期 between ? and ? and 销账='未销账') and 状态='付款' "
+                                    u"returning (select sum(付款金额) from b_fkinfo where FKID=b_slinfo.ID "
+                                    u"and 付款人=? and 付款日期 between ? and ? and 销账='未销账') 付款金额"_s;
 // Marks: payer and the day's bounds. Only the records of the tickets just
 // written off (a ticket written off before has no open record left): this
 // transaction holds those tickets, so their records are as the first

@@ -13,14 +13,14 @@ namespace granary::tickets {
 namespace {
 
 const QString kIssueSql =
-    u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态) "
+    u"insert into b_slinfo "
+    u"(收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态) "
     u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'发号')"_s;
 // Marks: the issue data, the key, the status it must still have, the key
 // again: the select tells a ticket gone from one moved on.
-const QString kEditSql =
-    u"update b_slinfo set 收购单号=?,姓名=?,电话=?,身份证=?,车辆类别=?,车牌号=?,品种=?,等级=?,"
-    u"水分=?,杂质=?,生霉率=?,出米率=?,单价=? where ID=? and 状态=?;"
-    u"select ID from b_slinfo where ID=?"_s;
+const QString kEditSql = u"update b_slinfo set 收购单号=?,姓名=?,电话=?,身份证=?,车辆类别=?,车牌号=?,品种=?,等级=?,"
+                         u"水分=?,杂质=?,生霉率=?,出米率=?,单价=? where ID=? and 状态=?;"
+                         u"select ID from b_slinfo where ID=?"_s;
 const QString kDeleteSql = u"delete from b_slinfo where ID=? and 状态=?"_s;
 
 // One mark: the ticket's ID. A ticket that has left the weighing's status
@@ -47,8 +47,8 @@ WeighingStep StepOf(PurchaseWeighing weighing)
 
 QVariantList DataValues(const PurchaseTicketData &t)
 {
-    return {t.number,   t.seller,   t.phone,     t.idCard,       t.vehicleKind, t.plate,    t.variety,
-            t.grade,    t.moisture, t.impurity,  t.mouldRate,    t.millingYield, t.unitPrice};
+    return {t.number, t.seller,   t.phone,    t.idCard,    t.vehicleKind,  t.plate,    t.variety,
+            t.grade,  t.moisture, t.impurity, t.mouldRate, t.millingYield, t.unitPrice};
 }
 
 } // namespace
@@ -87,8 +87,8 @@ Outcome WeighPurchaseTicket(db::Query &query, TicketKey ticket, PurchaseWeighing
 
 Outcome RevokeWeighing(db::Query &query, TicketKey ticket, PurchaseWeighing weighing, const ThenSelect &then)
 {
-    detail::RunChange(query, weighing == PurchaseWeighing::Gross ? kRevokeGrossSql : kRevokeTareSql,
-                      {ticket.param()}, then);
+    detail::RunChange(query, weighing == PurchaseWeighing::Gross ? kRevokeGrossSql : kRevokeTareSql, {ticket.param()},
+                      then);
     return detail::Judge(query, ticket);
 }
 

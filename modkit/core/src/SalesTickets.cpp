@@ -12,9 +12,8 @@ namespace granary::tickets {
 
 namespace {
 
-const QString kIssueSql =
-    u"insert into c_slingo (收购单号,客户名称,车辆类别,车辆牌号,品名,等级,单价,销售日期,状态) "
-    u"values (?,?,?,?,?,?,?,?,?)"_s;
+const QString kIssueSql = u"insert into c_slingo (收购单号,客户名称,车辆类别,车辆牌号,品名,等级,单价,销售日期,状态) "
+                          u"values (?,?,?,?,?,?,?,?,?)"_s;
 
 // Marks: customer gross, customer tare, price, key, key. Only a ticket still
 // settled is tallied; the second statement computes from what the first
@@ -25,13 +24,12 @@ const QString kEntrySql =
 
 // Marks: local gross, local tare, customer gross, customer tare, price, key,
 // key. The status is left as it is.
-const QString kEditSql =
-    u"update c_slingo set 本地毛重=?,本地皮重=?,客户毛重=?,客户皮重=?,单价=? where ID=?;"
-    u"update c_slingo set 客户净重=客户毛重-客户皮重,总价=(客户毛重-客户皮重)*单价*2 where ID=?"_s;
+const QString kEditSql = u"update c_slingo set 本地毛重=?,本地皮重=?,客户毛重=?,客户皮重=?,单价=? where ID=?;"
+                         u"update c_slingo set 客户净重=客户毛重-客户皮重,总价=(客户毛重-客户皮重)*单价*2 where ID=?"_s;
 
 struct WeighingStep {
     QString weightColumn;
-    const QString *own;   // the status after this weighing alone
+    const QString *own; // the status after this weighing alone
     const QString *other; // the status after the other weighing alone
 };
 

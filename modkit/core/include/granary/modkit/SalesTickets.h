@@ -49,8 +49,7 @@ Outcome WeighSalesTicket(db::Query &query, TicketKey ticket, SalesWeighing weigh
 
 // Tallies a ticket that is still "结算" with the customer's figures; net
 // weight and total are computed from what the first statement stored.
-Outcome EnterSalesData(db::Query &query, TicketKey ticket, const CustomerFigures &figures,
-                       const ThenSelect &then = {});
+Outcome EnterSalesData(db::Query &query, TicketKey ticket, const CustomerFigures &figures, const ThenSelect &then = {});
 
 // Corrects the figures of a ticket whatever its status, then its net weight
 // and total; ChangedElsewhere only when the ticket is gone.
