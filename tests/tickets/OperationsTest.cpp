@@ -210,15 +210,8 @@ const QList<OperationCase> &cases()
 
 QString TableName(Table table)
 {
-    switch (table) {
-    case Table::Purchase:
-        return u"b_slinfo"_s;
-    case Table::Sales:
-        return u"c_slingo"_s;
-    case Table::Transfer:
-        return u"d_fkinfo"_s;
-    }
-    return {};
+    static const QString names[] = {u"b_slinfo"_s, u"c_slingo"_s, u"d_fkinfo"_s}; // in the order of Table
+    return names[int(table)];
 }
 
 // Adds the row the case starts from and returns its key (a gone row: the
@@ -254,19 +247,6 @@ RowKey AddRow(db::Query &query, const OperationCase &c)
     return key;
 }
 
-// The rows the query holds, each as its field texts.
-QList<QStringList> HeldRows(db::Query &query)
-{
-    QList<QStringList> held;
-    for (query.first(); !query.eof(); query.next()) {
-        QStringList fields;
-        for (int i = 0; i < query.fieldCount(); ++i)
-            fields << query.text(i);
-        held << fields;
-    }
-    return held;
-}
-
 } // namespace
 
 class OperationsTest : public QObject {
@@ -297,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(c.operation({query, key, record}, {after, {key.param()}}), c.outcome);
         // The list read in the same batch sees the row as the change left it.
         if (c.runsList)
-            QCOMPARE(HeldRows(query), c.rowAfter);
+            QCOMPARE(test::heldRows(query), c.rowAfter);
         QCOMPARE(test::rows(database.connection(), after, {key.param()}), c.rowAfter);
     }
 
@@ -327,19 +307,19 @@ private Q_SLOTS:
         QCOMPARE(IssuePurchaseTicket(query, kNewData, Today(),
                                      {u"select 收购单号,状态,单价 from b_slinfo where 日期=?"_s, {Today()}}),
                  Outcome::Applied);
-        QCOMPARE(HeldRows(query), (QList<QStringList>{{u"1219-009"_s, status::kIssued, u"1.5"_s}}));
+        QCOMPARE(test::heldRows(query), (QList<QStringList>{{u"1219-009"_s, status::kIssued, u"1.5"_s}}));
 
         const QString saleTime = Today() + u" 09:30:00"_s;
         QCOMPARE(IssueSalesTicket(
                      query, {u"1219-001"_s, u"客户"_s, u"货车"_s, u"川A1"_s, u"小麦"_s, u"一等"_s, u""_s, saleTime},
                      {u"select 收购单号,状态,单价 from c_slingo"_s}),
                  Outcome::Applied);
-        QCOMPARE(HeldRows(query), (QList<QStringList>{{u"1219-001"_s, status::kIssued, u""_s}}));
+        QCOMPARE(test::heldRows(query), (QList<QStringList>{{u"1219-001"_s, status::kIssued, u""_s}}));
 
         QCOMPARE(AddTransfer(query, {u"甲"_s, u"乙"_s, u"-12.5"_s, saleTime, u"发款"_s},
                              {u"select 发款人,收款人,金额,标识 from d_fkinfo"_s}),
                  Outcome::Applied);
-        QCOMPARE(HeldRows(query), (QList<QStringList>{{u"甲"_s, u"乙"_s, u"-12.5"_s, u"发款"_s}}));
+        QCOMPARE(test::heldRows(query), (QList<QStringList>{{u"甲"_s, u"乙"_s, u"-12.5"_s, u"发款"_s}}));
     }
 };
 
