@@ -79,7 +79,7 @@ void Tfm_operatoredit_xg::bt_xgClick()
     const bool passwordTyped = !et_pw->text().isEmpty();
     const QString password = TrimControl(et_pw->text());
     const QString permissions = TickedPermissionText(chbx_qx);
-    const QVariant key = db::keyParam(Hint);
+    const QVariant key = operatorKey.param();
 
     RunSql(pQuery, u"select ID from a_czyh where 姓名=? and ID<>?"_s, {name, key}, true);
     if (!pQuery.eof()) {
@@ -158,7 +158,7 @@ void Tfm_operatoredit::bt_xgClick()
     const int row = g_ryxx->row();
     dialog->et_xm->setText(g_ryxx->cell(kNameColumn, row));
     TickGranted(dialog->chbx_qx, g_ryxx->cell(kPermissionColumn, row));
-    dialog->Hint = g_ryxx->cell(kIdColumn, row);
+    dialog->operatorKey = tickets::RowKey::fromText(g_ryxx->cell(kIdColumn, row));
 
     dialog->exec();
     dialog.reset();
