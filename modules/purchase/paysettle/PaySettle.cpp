@@ -17,7 +17,6 @@
 #include "granary/modkit/PurchaseTickets.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
-#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
 #include "granary/platform/IniFile.h"
 #include "granary/print/Printout.h"

@@ -6,7 +6,6 @@
 #include "granary/modkit/PurchaseTickets.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
-#include "granary/modkit/TicketStatus.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 

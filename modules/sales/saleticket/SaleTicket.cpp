@@ -9,7 +9,6 @@
 #include "granary/modkit/SalesTickets.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
-#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/ListBox.h"
