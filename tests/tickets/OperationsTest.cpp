@@ -79,8 +79,11 @@ const QList<OperationCase> &cases()
         };
     };
     const auto writeOff = [](const Listed &l, const ThenSelect &) {
-        const Decimal amount = WriteOffPayerDay(l.query, u"chen"_s, QDate::currentDate());
-        return amount == *Decimal::fromText(u"80"_s) ? Outcome::Applied : Outcome::ChangedElsewhere;
+        const WriteOff done = WriteOffPayerDay(l.query, u"chen"_s, QDate::currentDate());
+        if (done.tickets == 1 && done.amount == *Decimal::fromText(u"80"_s))
+            return Outcome::Applied;
+        // Any other count or amount is neither, and fails the comparison.
+        return done.tickets == 0 && done.amount == Decimal() ? Outcome::ChangedElsewhere : Outcome::Gone;
     };
     const auto weighSale = [](SalesWeighing w) {
         return [w](const Listed &l, const ThenSelect &t) { return WeighSalesTicket(l.query, l.key, w, u"3000"_s, t); };

@@ -67,14 +67,14 @@ Outcome RevokePayment(db::Query &query, TicketKey ticket, PaymentKey newestListe
     return detail::Judge(query, ticket);
 }
 
-Decimal WriteOffPayerDay(db::Query &query, const QString &payer, const QDate &day)
+WriteOff WriteOffPayerDay(db::Query &query, const QString &payer, const QDate &day)
 {
     const QVariantList marks = QVariantList{payer} + DayBounds(day);
     RunSql(query, kWriteOffTicketsSql + u';' + kWriteOffRecordsSql, marks + marks + marks, true);
     QStringList writtenOff;
     for (query.first(); !query.eof(); query.next())
         writtenOff.append(query.text(0));
-    return SumTexts(writtenOff);
+    return {int(writtenOff.size()), SumTexts(writtenOff)};
 }
 
 } // namespace granary::tickets

@@ -246,16 +246,18 @@ bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &
     return true;
 }
 
-void ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
-                            const std::function<tickets::Outcome()> &change)
+std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid,
+                                                       const QString &question,
+                                                       const std::function<tickets::Outcome()> &change)
 {
     if (ShowMessageBox(question, ui::kFlagsYesNo) != ui::kIdYes)
-        return;
+        return std::nullopt;
     const tickets::Outcome outcome = change();
     // Filling the grid leaves the count of the change as it was.
     FillListGrid(query, grid);
     if (outcome == tickets::Outcome::ChangedElsewhere)
         ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
+    return outcome;
 }
 
 QDateEdit *DayEdit(QWidget *parent, const QString &objectName)

@@ -83,13 +83,13 @@ void Tfm_paywriteoff::bt_xzClick()
     if (ShowMessageBox(u"确实要销账选中的付款信息吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
         return;
     const Decimal listed = SumTexts(ListedAmounts(payer, day));
-    const Decimal writtenOff = tickets::WriteOffPayerDay(pQuery, payer, day);
+    const tickets::WriteOff writtenOff = tickets::WriteOffPayerDay(pQuery, payer, day);
     ListOpenPayments(true);
     // The blank row of an empty list names no payment. Otherwise another PC
     // has changed the payer's day since the list was read when the amount
     // written off is not the one the list showed, or when the day still has
     // open payments (made meanwhile, left as they are).
-    if (day.isValid() && (writtenOff != listed || !ListedAmounts(payer, day).isEmpty()))
+    if (day.isValid() && (writtenOff.amount != listed || !ListedAmounts(payer, day).isEmpty()))
         ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
 }
 

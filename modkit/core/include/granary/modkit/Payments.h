@@ -29,10 +29,16 @@ Outcome StorePayment(db::Query &query, const Payment &payment, const ThenSelect 
 // elsewhere keeps everything).
 Outcome RevokePayment(db::Query &query, TicketKey ticket, PaymentKey newestListed, const ThenSelect &then = {});
 
+// What a write-off wrote off: how many tickets, and their amount.
+struct WriteOff {
+    int tickets = 0;
+    Decimal amount;
+};
+
 // Writes off the open payments of the payer's day: their tickets that are
-// still "付款" become "已销账", then the records of just those tickets.
-// Returns the amount written off; when it is not what the list showed, or
-// the day still has open payments, another PC has changed the day meanwhile.
-Decimal WriteOffPayerDay(db::Query &query, const QString &payer, const QDate &day);
+// still "付款" become "已销账", then the records of just those tickets. When
+// the amount is not what the list showed, or the day still has open
+// payments, another PC has changed the day meanwhile.
+WriteOff WriteOffPayerDay(db::Query &query, const QString &payer, const QDate &day);
 
 } // namespace granary::tickets

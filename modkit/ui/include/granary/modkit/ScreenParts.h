@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -85,9 +86,11 @@ bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &
 
 // The same for a ticket's change (granary/modkit/Tickets.h): on Yes, change
 // runs the operation with the list's select after it; the operator is told
-// when the ticket had changed elsewhere.
-void ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
-                            const std::function<tickets::Outcome()> &change);
+// when the ticket had changed elsewhere. Returns the operation's outcome,
+// none when the operator said No.
+std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid,
+                                                       const QString &question,
+                                                       const std::function<tickets::Outcome()> &change);
 
 // A day picker of a statistics screen: the day as "yyyy-mm-dd", a calendar
 // to drop down, today at the start.
