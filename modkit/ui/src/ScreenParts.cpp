@@ -253,10 +253,7 @@ std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::Str
     if (ShowMessageBox(question, ui::kFlagsYesNo) != ui::kIdYes)
         return std::nullopt;
     const tickets::Outcome outcome = change();
-    // Filling the grid leaves the count of the change as it was.
     FillListGrid(query, grid);
-    if (outcome == tickets::Outcome::ChangedElsewhere)
-        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
     return outcome;
 }
 

@@ -156,8 +156,10 @@ void Tfm_ticketedit::bt_scClick()
     const tickets::TicketKey key = tickets::TicketKey::fromText(g->cell(kIdColumn, g->row()));
     // A ticket is deleted only while it is still only issued: one that another
     // PC has weighed or paid since the list was read stays.
-    ConfirmChangeAndRelist(pQuery, g, u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s,
-                           [&] { return tickets::DeleteIssuedTicket(pQuery, key, kListSql); });
+    if (ConfirmChangeAndRelist(pQuery, g, u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s,
+                               [&] { return tickets::DeleteIssuedTicket(pQuery, key, kListSql); })
+        == tickets::Outcome::ChangedElsewhere)
+        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
 }
 
 void Tfm_ticketedit::bt_xgClick()

@@ -129,8 +129,10 @@ void Tfm_weighrevoke::bt_scClick()
 {
     const tickets::TicketKey ticket = tickets::TicketKey::fromText(g->cell(kIdColumn, g->row()));
     const RevokeMode &mode = rd_mz->isChecked() ? kGrossMode : kTareMode;
-    ConfirmChangeAndRelist(pQuery, g, u"确实需要撤回选中的信息吗？"_s,
-                           [&] { return tickets::RevokeWeighing(pQuery, ticket, mode.weighing, mode.listSql); });
+    if (ConfirmChangeAndRelist(pQuery, g, u"确实需要撤回选中的信息吗？"_s,
+                               [&] { return tickets::RevokeWeighing(pQuery, ticket, mode.weighing, mode.listSql); })
+        == tickets::Outcome::ChangedElsewhere)
+        ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
 }
 
 void Tfm_weighrevoke::bt_gbClick()

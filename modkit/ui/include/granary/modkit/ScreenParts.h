@@ -85,9 +85,8 @@ bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &
                          const QString &sql, const QVariantList &values);
 
 // The same for a ticket's change (granary/modkit/Tickets.h): on Yes, change
-// runs the operation with the list's select after it; the operator is told
-// when the ticket had changed elsewhere. Returns the operation's outcome,
-// none when the operator said No.
+// runs the operation with the list's select after it. Returns the
+// operation's outcome, none when the operator said No.
 std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid,
                                                        const QString &question,
                                                        const std::function<tickets::Outcome()> &change);
