@@ -71,6 +71,7 @@ void Tfm_saledataentry::bt_xzClick()
     const QString gross = et_khmz->text();
     const QString tare = et_khpz->text();
     const QString price = et_xsdj->text();
+    const tickets::TicketKey key = Key();
     // A tallied ticket without its weights or price would count as nothing.
     if (!CheckNumberFields({{gross, u"客户毛重"_s, NumberKind::Weight},
                             {tare, u"客户皮重"_s, NumberKind::Weight},
@@ -80,7 +81,7 @@ void Tfm_saledataentry::bt_xzClick()
     // Another PC may have tallied the ticket, or taken it on, since the list
     // was read.
     const bool changedElsewhere =
-        tickets::EnterSalesData(pQuery, Key(), {gross, tare, price}, kEntryListSql) == tickets::Outcome::ChangedElsewhere;
+        tickets::EnterSalesData(pQuery, key, {gross, tare, price}, kEntryListSql) == tickets::Outcome::ChangedElsewhere;
     FillGrid(pQuery, g, true);
     ClearEdits();
     if (changedElsewhere)
