@@ -4,8 +4,8 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
-#include "granary/modkit/Transfers.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/Transfers.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
