@@ -11,13 +11,13 @@
 //
 // PostgreSQL uses the server of GRANARY_TEST_PG_HOST/PORT/USER/PASSWORD.
 
-#include "../modules/purchase/paysettle/Payment.h"
 #include "BenchDatabases.h"
 
 #include "granary/db/Connection.h"
 #include "granary/db/Dialect.h"
 #include "granary/db/KeysetPages.h"
 #include "granary/db/Query.h"
+#include "granary/modkit/Payments.h"
 #include "granary/modkit/DayPictures.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/ScreenParts.h"
@@ -231,8 +231,9 @@ std::vector<Action> actions(Connection &connection, int tickets)
         {"payment + list",
          [](Query &) {},
          [=](Query &q) {
-             if (!granary::purchase::StorePayment(q, {waiting, u"37500"_s, u"付款员0"_s, dayText(tickets), u"现金"_s},
-                                                  kPayableSelect))
+             const granary::tickets::Payment payment{granary::tickets::TicketKey::fromText(waiting), u"37500"_s,
+                                                     u"付款员0"_s, dayText(tickets), u"现金"_s};
+             if (granary::tickets::StorePayment(q, payment, kPayableSelect) != granary::tickets::Outcome::Applied)
                  throw granary::Error(u"the payment did not pay the ticket"_s);
          },
          [=](Query &q) {

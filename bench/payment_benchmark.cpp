@@ -10,7 +10,6 @@
 
 #include "RtspTestServer.h"
 
-#include "../modules/purchase/paysettle/Payment.h"
 #include "../modules/purchase/paysettle/PaymentVoucher.h"
 #include "BenchDatabases.h"
 
@@ -20,6 +19,7 @@
 #include "granary/db/Connection.h"
 #include "granary/db/Query.h"
 #include "granary/modkit/DayPictures.h"
+#include "granary/modkit/Payments.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
 #include "granary/print/Printout.h"
@@ -85,9 +85,10 @@ void run(const QString &name, Connection &connection, PayDesk &desk, int rounds)
         all.start();
         QElapsedTimer step;
         step.start();
-        const granary::purchase::Payment payment{ticket, u"1235"_s, u"张三"_s,
+        const granary::tickets::Payment payment{granary::tickets::TicketKey::fromText(ticket), u"1235"_s, u"张三"_s,
                                                  QDate::currentDate().toString(u"yyyy-MM-dd"_s), u"现金"_s};
-        if (!granary::purchase::StorePayment(query, payment, kPayableSelect) || query.recordCount() != kWaiting - 1)
+        if (granary::tickets::StorePayment(query, payment, kPayableSelect) != granary::tickets::Outcome::Applied
+            || query.recordCount() != kWaiting - 1)
             throw granary::Error(u"the payment did not pay the ticket"_s);
         const double batchMs = msSince(step);
         step.restart();

@@ -1,10 +1,8 @@
-#include "../../modules/money/payrevoke/RevokeSql.h"
-#include "../../modules/purchase/paysettle/Payment.h"
-
 #include "OtherPcs.h"
 #include "PaidTickets.h"
 
 #include "granary/modkit/MessageBox.h"
+#include "granary/modkit/Payments.h"
 #include "granary/platform/Error.h"
 
 #include <atomic>
@@ -81,10 +79,8 @@ bool RevokeElsewhere(const db::ConnectionSettings &settings, const QString &tick
     db::Connection connection;
     connection.open(settings);
     db::Query query(&connection);
-    const QVariant t = db::keyParam(ticket);
-    const QVariant r = db::keyParam(record);
-    RunSql(query, money::kRevokeSql, {t, r, t, r, t});
-    return query.numRowsAffected() > 0;
+    return tickets::RevokePayment(query, tickets::TicketKey::fromText(ticket), tickets::PaymentKey::fromText(record))
+        == tickets::Outcome::Applied;
 }
 
 // The pay desk paying the ticket 80 yuan by chen today, on another PC.
@@ -93,7 +89,9 @@ bool PayElsewhere(const db::ConnectionSettings &settings, const QString &ticket)
     db::Connection connection;
     connection.open(settings);
     db::Query query(&connection);
-    return purchase::StorePayment(query, {ticket, u"80"_s, u"chen"_s, dayText(0), u"另一台电脑"_s});
+    return tickets::StorePayment(query, {tickets::TicketKey::fromText(ticket), u"80"_s, u"chen"_s, dayText(0),
+                                         u"另一台电脑"_s})
+        == tickets::Outcome::Applied;
 }
 
 const QString kHoldRecord = u"select ID from b_fkinfo where ID=? for update"_s;

@@ -2,11 +2,10 @@
 // time exactly one payment record, and exactly one of the two is told it
 // paid.
 
-#include "../../modules/purchase/paysettle/Payment.h"
-
 #include "TestDatabase.h"
 
 #include "granary/db/Query.h"
+#include "granary/modkit/Payments.h"
 #include "granary/modkit/Subsoft.h"
 
 #include <QElapsedTimer>
@@ -43,9 +42,9 @@ private Q_SLOTS:
                 if (stop)
                     break;
                 try {
-                    const purchase::Payment payment{QString::number(ticket.load()), u"1235"_s, payer,
-                                                    u"2026-12-19"_s, QString()};
-                    if (purchase::StorePayment(query, payment))
+                    const tickets::Payment payment{tickets::TicketKey(ticket.load()), u"1235"_s, payer,
+                                                   u"2026-12-19"_s, QString()};
+                    if (tickets::StorePayment(query, payment) == tickets::Outcome::Applied)
                         ++paidCount;
                 } catch (const std::exception &) {
                     ++failures;

@@ -156,6 +156,11 @@ QList<QStringList> rows(db::Connection &connection, const QString &sql, const QV
 {
     db::Query query(&connection);
     query.execute(sql, params, true);
+    return heldRows(query);
+}
+
+QList<QStringList> heldRows(db::Query &query)
+{
     QList<QStringList> result;
     for (query.first(); !query.eof(); query.next()) {
         QStringList row;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/db/Connection.h"
+#include "granary/db/Query.h"
 #include "granary/schema/Schema.h"
 
 #include <QList>
@@ -60,5 +61,7 @@ private:
 
 // The field texts of every row of an opened statement.
 QList<QStringList> rows(db::Connection &connection, const QString &sql, const QVariantList &params = {});
+// The field texts of every row a query holds.
+QList<QStringList> heldRows(db::Query &query);
 
 } // namespace granary::test

@@ -8,4 +8,12 @@ bool IsInRange(NumberKind kind, const Decimal &value)
     return value >= Decimal::fromInteger(range.lowest) && value <= Decimal::fromInteger(range.highest);
 }
 
+QVariant NumberParam(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QVariant(QMetaType(QMetaType::Double)); // NULL
+    return trimmed;
+}
+
 } // namespace granary

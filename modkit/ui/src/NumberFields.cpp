@@ -36,12 +36,4 @@ bool CheckNumberFields(std::initializer_list<NumberField> fields)
     return true;
 }
 
-QVariant NumberParam(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return QVariant(QMetaType(QMetaType::Double)); // NULL
-    return trimmed;
-}
-
 } // namespace granary

@@ -137,6 +137,17 @@ bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &
     return true;
 }
 
+std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid,
+                                                       const QString &question,
+                                                       const std::function<tickets::Outcome()> &change)
+{
+    if (ShowMessageBox(question, ui::kFlagsYesNo) != ui::kIdYes)
+        return std::nullopt;
+    const tickets::Outcome outcome = change();
+    FillListGrid(query, grid);
+    return outcome;
+}
+
 QDateEdit *DayEdit(QWidget *parent, const QString &objectName)
 {
     auto *edit = new QDateEdit(QDate::currentDate(), parent);

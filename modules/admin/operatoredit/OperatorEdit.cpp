@@ -80,7 +80,7 @@ void Tfm_operatoredit_xg::bt_xgClick()
     const bool passwordTyped = !et_pw->text().isEmpty();
     const QString password = TrimControl(et_pw->text());
     const QString permissions = TickedPermissionText(chbx_qx);
-    const QVariant key = db::keyParam(Hint);
+    const QVariant key = operatorKey.param();
 
     RunSql(pQuery, u"select ID from a_czyh where 姓名=? and ID<>?"_s, {name, key}, true);
     if (!pQuery.eof()) {
@@ -88,11 +88,11 @@ void Tfm_operatoredit_xg::bt_xgClick()
     } else if (passwordTyped) {
         RunSql(pQuery, u"update a_czyh set 姓名=?,权限=?,密码=? where ID=?"_s,
                {name, permissions, MakePasswordHash(password), key}, false);
-        qCInfo(lcModule).noquote() << "操作员" << Hint << "的姓名、权限和密码已修改";
+        qCInfo(lcModule).noquote() << "操作员" << operatorKey.text() << "的姓名、权限和密码已修改";
     } else {
         // An empty password field keeps the stored password.
         RunSql(pQuery, u"update a_czyh set 姓名=?,权限=? where ID=?"_s, {name, permissions, key}, false);
-        qCInfo(lcModule).noquote() << "操作员" << Hint << "的姓名和权限已修改";
+        qCInfo(lcModule).noquote() << "操作员" << operatorKey.text() << "的姓名和权限已修改";
     }
     accept();
 }
@@ -161,7 +161,7 @@ void Tfm_operatoredit::bt_xgClick()
     const int row = g_ryxx->row();
     dialog->et_xm->setText(g_ryxx->cell(kNameColumn, row));
     TickGranted(dialog->chbx_qx, g_ryxx->cell(kPermissionColumn, row));
-    dialog->Hint = g_ryxx->cell(kIdColumn, row);
+    dialog->operatorKey = tickets::RowKey::fromText(g_ryxx->cell(kIdColumn, row));
 
     dialog->exec();
     dialog.reset();

@@ -3,6 +3,7 @@
 #include "../operatoradd/OperatorFields.h"
 
 #include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/Tickets.h"
 
 #include <QDialog>
 #include <QString>
@@ -28,7 +29,7 @@ public:
     void bt_xgClick();
     void bt_qxClick();
 
-    QString Hint; // the ID of the operator being changed; never shown
+    tickets::RowKey operatorKey; // the operator being changed
 
     QPushButton *bt_xg;
     QPushButton *bt_qx;

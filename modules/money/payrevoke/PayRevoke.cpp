@@ -1,13 +1,12 @@
 #include "PayRevoke.h"
 
-#include "RevokeSql.h"
-
 #include "../paidtickets/PaidTicketScreen.h"
 
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Payments.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
@@ -81,28 +80,30 @@ void Tfm_payrevoke::FormCreate()
 
 void Tfm_payrevoke::LoadOpeningData(int)
 {
-    ListPaidTickets(QString(), {}, QDate::currentDate(), false);
+    ListPaidTickets(QDate::currentDate(), false);
 }
 
 void Tfm_payrevoke::bt_sxClick()
 {
-    ListPaidTickets(QString(), {}, dt_rq->date(), true);
+    ListPaidTickets(dt_rq->date(), true);
 }
 
 void Tfm_payrevoke::bt_cxClick()
 {
     const QString id = g->cell(kIdColumn, g->row());
     const QDate day = dt_rq->date();
-    const QVariant ticket = db::keyParam(id);
-    const QVariant listedPayment = db::keyParam(m_listedPayment.value(id));
+    const tickets::TicketKey ticket = tickets::TicketKey::fromText(id);
+    const tickets::PaymentKey listedPayment = tickets::PaymentKey::fromText(m_listedPayment.value(id));
     if (ShowMessageBox(u"确实要撤回选中的付款信息吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
         return;
-    ListPaidTickets(kRevokeSql, {ticket, listedPayment, ticket, listedPayment, ticket}, day, true);
+    const tickets::Outcome outcome =
+        tickets::RevokePayment(pQuery, ticket, listedPayment, {kPaidTicketsSql, DayBounds(day)});
+    ShowPaidTickets(true);
     // The blank row of an empty list names no ticket, so nothing can have
     // been changed elsewhere then.
-    if (!ticket.isNull() && pQuery.numRowsAffected() == 0)
+    if (outcome == tickets::Outcome::ChangedElsewhere)
         ShowTicketChangedElsewhere(id);
-    else if (!ticket.isNull())
+    else if (outcome == tickets::Outcome::Applied)
         qCInfo(lcModule).noquote() << "票据" << id << "的付款已撤回";
 }
 
@@ -116,13 +117,14 @@ void Tfm_payrevoke::p_aResize()
     PlacePaidListButtons(p_a, bt_sx, bt_cx, bt_gb);
 }
 
-void Tfm_payrevoke::ListPaidTickets(const QString &statementsBefore, QVariantList params, const QDate &day,
-                                    bool withHeader)
+void Tfm_payrevoke::ListPaidTickets(const QDate &day, bool withHeader)
 {
-    params += DayBounds(day);
-    const QString sql = statementsBefore.isEmpty() ? kPaidTicketsSql : statementsBefore + u';' + kPaidTicketsSql;
-    RunSql(pQuery, sql, params, true);
+    RunSql(pQuery, kPaidTicketsSql, DayBounds(day), true);
+    ShowPaidTickets(withHeader);
+}
 
+void Tfm_payrevoke::ShowPaidTickets(bool withHeader)
+{
     FillGrid(pQuery, g, withHeader);
     g->setColCount(kColumnCount);
     // The revocation acts on the row shown selected.

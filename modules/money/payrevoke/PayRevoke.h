@@ -41,9 +41,10 @@ protected:
     void LoadOpeningData(int operatorId) override;
 
 private:
-    // Reads the paid tickets of the day on pQuery, after the statements
-    // before (with their values), and shows them.
-    void ListPaidTickets(const QString &statementsBefore, QVariantList params, const QDate &day, bool withHeader);
+    // Reads the paid tickets of the day on pQuery and shows them.
+    void ListPaidTickets(const QDate &day, bool withHeader);
+    // Shows the paid tickets that pQuery holds.
+    void ShowPaidTickets(bool withHeader);
 
     // For each listed ticket (by its ID text) the newest of its payment
     // records when the list was read: a ticket revoked and paid again on

@@ -7,6 +7,7 @@
 #include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/Payments.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
@@ -34,26 +35,6 @@ constexpr int kDateLength = 10; // "yyyy-mm-dd"
 const QString kOpenPaymentsSql =
     u"select 序号, sum(付款金额) 销账金额,付款人,销账,付款日期 from b_fkinfo where 销账='未销账' "
     u"group by 序号,付款人,销账,付款日期 order by 付款日期"_s;
-
-// Marks: payer and the day's bounds, twice. The tickets first, so that the
-// write-off takes the ticket rows in the order the revocation and the pay
-// desk take them; only a ticket still "付款" is written off (on PostgreSQL an
-// update waiting for another PC's ticket row tests the row again as that PC
-// left it, so a ticket revoked in that moment is skipped). Each ticket
-// written off comes back with the amount of its records being written off.
-const QString kWriteOffTicketsSql =
-    u"update b_slinfo set 状态='已销账' where ID in (select FKID from b_fkinfo "
-    u"where 付款人=? and 付款日期 between ? and ? and 销账='未销账') and 状态='付款' "
-    u"returning (select sum(付款金额) from b_fkinfo where FKID=b_slinfo.ID "
-    u"and 付款人=? and 付款日期 between ? and ? and 销账='未销账') 付款金额"_s;
-// Marks: payer and the day's bounds. Only the records of the tickets just
-// written off (a ticket written off before has no open record left): this
-// transaction holds those tickets, so their records are as the first
-// statement found them, and a payment that another PC has made since (its
-// ticket still "付款") keeps its open record.
-const QString kWriteOffRecordsSql =
-    u"update b_fkinfo set 销账='已销账' where 付款人=? and 付款日期 between ? and ? and 销账='未销账' "
-    u"and exists (select 1 from b_slinfo where b_slinfo.ID=b_fkinfo.FKID and b_slinfo.状态='已销账')"_s;
 
 } // namespace
 
@@ -103,19 +84,15 @@ void Tfm_paywriteoff::bt_xzClick()
     if (ShowMessageBox(u"确实要销账选中的付款信息吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
         return;
     const Decimal listed = SumTexts(ListedAmounts(payer, day));
-    const QVariantList marks = QVariantList{payer} + DayBounds(day);
-    RunSql(pQuery, kWriteOffTicketsSql + u';' + kWriteOffRecordsSql, marks + marks + marks, true);
-    QStringList writtenOff;
-    for (pQuery.first(); !pQuery.eof(); pQuery.next())
-        writtenOff.append(pQuery.text(0));
+    const tickets::WriteOff writtenOff = tickets::WriteOffPayerDay(pQuery, payer, day);
     ListOpenPayments(true);
-    if (!writtenOff.isEmpty())
-        qCInfo(lcModule).noquote() << day.toString(u"yyyy-MM-dd"_s) << "的" << writtenOff.size() << "笔付款已销账";
+    if (writtenOff.tickets > 0)
+        qCInfo(lcModule).noquote() << day.toString(u"yyyy-MM-dd"_s) << "的" << writtenOff.tickets << "笔付款已销账";
     // The blank row of an empty list names no payment. Otherwise another PC
     // has changed the payer's day since the list was read when the amount
     // written off is not the one the list showed, or when the day still has
     // open payments (made meanwhile, left as they are).
-    if (day.isValid() && (SumTexts(writtenOff) != listed || !ListedAmounts(payer, day).isEmpty()))
+    if (day.isValid() && (writtenOff.amount != listed || !ListedAmounts(payer, day).isEmpty()))
         ShowMessageBox(kTicketChangedElsewhere, ui::kFlagsOk);
 }
 

@@ -5,6 +5,7 @@
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
 #include "granary/modkit/Subsoft.h"
+#include "granary/modkit/Transfers.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
@@ -43,10 +44,6 @@ constexpr int kIdColumn = 6;
 
 const QString kListSql =
     u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识=? order by ID"_s;
-const QString kAddSql = u"insert into d_fkinfo (发款人,收款人,金额,日期,标识) values (?,?,?,?,?)"_s;
-// The kind is a condition too: a key read from a list of one kind never
-// deletes a row of the other, whatever became of the list meanwhile.
-const QString kDeleteSql = u"delete from d_fkinfo where ID=? and 标识=?"_s;
 const QString kOperatorsSql = u"select 姓名,ID from a_czyh order by 姓名"_s;
 
 QLabel *PanelCaption(QWidget *panel, const QString &objectName, QStringView caption, int left,
@@ -128,7 +125,7 @@ void TransferScreen::FormCreate()
 
 void TransferScreen::LoadOpeningData(int operatorId)
 {
-    ReadTransferList(QString(), {}, QDate::currentDate());
+    tickets::ReadList(pQuery, TransferList(QDate::currentDate()));
     ShowTransferList();
 
     RunSql(pQuery, kOperatorsSql, {}, true);
@@ -162,20 +159,19 @@ void TransferScreen::bt_cxClick()
     if (!CheckNumberFields({{amount, m_texts.amountName.toString(), NumberKind::Amount}}))
         return;
 
-    ReadTransferList(kAddSql,
-                     {payer, person, NumberParam(amount), clock.toString(u"yyyy-MM-dd HH:mm:ss"_s),
-                      m_texts.kind.toString()},
-                     clock.date());
+    tickets::AddTransfer(pQuery,
+                         {payer, person, amount, clock.toString(u"yyyy-MM-dd HH:mm:ss"_s), m_texts.kind.toString()},
+                         TransferList(clock.date()));
     ShowTransferList();
     ClearInputs();
 }
 
 void TransferScreen::bt_scClick()
 {
-    const QString key = g->cell(kIdColumn, g->row());
+    const tickets::TransferKey key = tickets::TransferKey::fromText(g->cell(kIdColumn, g->row()));
     if (ShowMessageBox(u"确实你要删除选中的记录吗？"_s, ui::kFlagsYesNo) != ui::kIdYes)
         return;
-    ReadTransferList(kDeleteSql, {db::keyParam(key), m_texts.kind.toString()}, QDate::currentDate());
+    tickets::DeleteTransfer(pQuery, key, m_texts.kind.toString(), TransferList(QDate::currentDate()));
     ShowTransferList();
     ClearInputs();
 }
@@ -185,12 +181,9 @@ void TransferScreen::bt_gbClick()
     close();
 }
 
-void TransferScreen::ReadTransferList(const QString &statementsBefore, QVariantList params, const QDate &day)
+tickets::ThenSelect TransferScreen::TransferList(const QDate &day) const
 {
-    params += DayBounds(day);
-    params.append(m_texts.kind.toString());
-    const QString sql = statementsBefore.isEmpty() ? kListSql : statementsBefore + u';' + kListSql;
-    RunSql(pQuery, sql, params, true);
+    return {kListSql, DayBounds(day) << m_texts.kind.toString()};
 }
 
 void TransferScreen::ShowTransferList()

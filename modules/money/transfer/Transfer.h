@@ -68,8 +68,8 @@ protected:
     void LoadOpeningData(int operatorId) override;
 
 private:
-    // The day's transfers of this build's kind, read on pQuery.
-    void ReadTransferList(const QString &statementsBefore, QVariantList params, const QDate &day);
+    // The select of the day's transfers of this build's kind.
+    tickets::ThenSelect TransferList(const QDate &day) const;
     void ShowTransferList();
     void ClearInputs();
 

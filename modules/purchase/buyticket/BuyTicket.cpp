@@ -3,6 +3,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/PurchaseTickets.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
@@ -24,11 +25,6 @@ namespace granary::purchase {
 namespace {
 
 const QString kDayListSql = u"select 收购单号,状态 from b_slinfo where 日期=? order by ID"_s;
-const QString kInsertSql =
-    u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态) "
-    u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'发号')"_s;
-
-constexpr int kVarietyValue = 6; // 品种 in the order of TicketValues()
 
 bool IsEnter(const QEvent *event)
 {
@@ -98,8 +94,8 @@ void Tfm_buyticket::LoadOpeningData(int)
 
 void Tfm_buyticket::bt_bcClick()
 {
-    QVariantList values = TicketValues(*this);
-    if (values.at(kVarietyValue).toString().isEmpty()) {
+    const tickets::PurchaseTicketData ticket = TicketValues(*this);
+    if (ticket.variety.isEmpty()) {
         ShowMessageBox(u"对不起，请选择收购粮食的品种！"_s, ui::kFlagsOk);
         return;
     }
@@ -107,10 +103,9 @@ void Tfm_buyticket::bt_bcClick()
         return;
     // The ticket carries the purchase date shown since the form opened.
     const QString day = TrimControl(et_rq->text());
-    values << day << day;
 
     lt_fhzt->clear();
-    RunSql(pQuery, kInsertSql + u';' + kDayListSql, values, true);
+    tickets::IssuePurchaseTicket(pQuery, ticket, day, {kDayListSql, {day}});
     const int count = ShowDayList();
 
     ShowMessageBox(u"发号定价已经成功提交！"_s, ui::kFlagsOk);

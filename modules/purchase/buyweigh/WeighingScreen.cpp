@@ -35,11 +35,11 @@ constexpr WeighingTexts kBuilds[] = {
     {"buyweighgross",
      {u"fm_buyweigh", u"过磅称重", u"收购单号", kGrossColumns, true, 628, 313},
      &status::kIssued, u"序号,收购单号,姓名,车辆类别,车牌号,品种,单价,等级,水分,杂质,生霉率,出米率,ID",
-     u"提交毛重", u"毛重", &status::kGross, {u"M1", u"M2", u"M3", u"M4"}, u"请选择你要称量毛重的收购单号！"},
+     u"提交毛重", tickets::PurchaseWeighing::Gross, {u"M1", u"M2", u"M3", u"M4"}, u"请选择你要称量毛重的收购单号！"},
     {"buyweightare",
      {u"fm_buyweightare", u"过磅称重皮重", u"收购单号", kTareColumns, false, 620, 322},
      &status::kGross, u"序号,收购单号,姓名,车牌号,品种,单价,毛重,等级,水分,杂质,生霉率,出米率,ID",
-     u"提交皮重", u"皮重", &status::kTare, {u"P1", u"P2", u"P3", u"P4"}, u"请选择你要称量皮重的收购单号！"},
+     u"提交皮重", tickets::PurchaseWeighing::Tare, {u"P1", u"P2", u"P3", u"P4"}, u"请选择你要称量皮重的收购单号！"},
 };
 
 constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
@@ -116,15 +116,16 @@ void WeighingScreen::g1Click()
 {
     const int row = g1->row();
     et_sgdh->setText(g1->cell(kNumberColumn, row));
-    et_sgdh->setProperty("Hint", g1->cell(kIdColumn, row));
-    EnsurePictureRow(pQuery, g1->cell(kIdColumn, row));
+    m_picked = tickets::TicketKey::fromText(g1->cell(kIdColumn, row));
+    et_sgdh->setProperty("Hint", m_picked.text());
+    EnsurePictureRow(pQuery, m_picked.text());
 }
 
 void WeighingScreen::bt_tjClick()
 {
-    const QString key = et_sgdh->property("Hint").toString();
+    const tickets::TicketKey key = m_picked;
     const QString weight = TrimControl(et_clzl->text());
-    if (key.isEmpty()) {
+    if (key.isNull()) {
         ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
         return;
     }
@@ -133,24 +134,19 @@ void WeighingScreen::bt_tjClick()
 
     // The ticket moves on only from the status the list showed; a ticket that
     // another PC weighed, revoked or deleted since then is left alone.
-    QVariantList values = {NumberParam(weight), *m_texts.statusWritten, db::keyParam(key),
-                           *m_texts.statusListed};
-    values << ListValues();
-    RunSql(pQuery,
-           u"update b_slinfo set "_s + m_texts.weightColumn.toString() + u"=?,状态=? where ID=? and 状态=?;"_s
-               + ListSql(),
-           values, true);
-    const bool changedElsewhere = pQuery.numRowsAffected() == 0;
+    const bool changedElsewhere =
+        tickets::WeighPurchaseTicket(pQuery, key, m_texts.weighing, weight, {ListSql(), ListValues()})
+        != tickets::Outcome::Applied;
     FillGrid(pQuery, g1, false);
     if (changedElsewhere) {
         ClearPick();
-        ShowTicketChangedElsewhere(key);
+        ShowTicketChangedElsewhere(key.text());
         return;
     }
 
     const std::array<camera::CameraPanel *, 4> panels = CameraPanels();
     for (size_t i = 0; i < panels.size(); ++i)
-        CaptureSnapshot(pQuery, panels[i], m_texts.pictureColumns[i].toString(), key);
+        CaptureSnapshot(pQuery, panels[i], m_texts.pictureColumns[i].toString(), key.text());
 
     ClearInputs();
 }
@@ -172,6 +168,7 @@ void WeighingScreen::ClearInputs()
 void WeighingScreen::ClearPick()
 {
     et_sgdh->clear();
+    m_picked = {};
     et_sgdh->setProperty("Hint", QString());
     g1->setRow(-1);
 }

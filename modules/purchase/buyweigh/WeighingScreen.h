@@ -1,5 +1,6 @@
 #pragma once
 
+#include "granary/modkit/PurchaseTickets.h"
 #include "granary/modkit/WeighingForm.h"
 
 #include <QStringView>
@@ -18,8 +19,7 @@ struct WeighingTexts {
     const QString *statusListed; // the tickets waiting for this weighing
     QStringView listFields;     // the select list of the ticket list
     QStringView submitCaption;  // bt_tj
-    QStringView weightColumn;   // the ticket column the weight goes into
-    const QString *statusWritten; // the status after this weighing
+    tickets::PurchaseWeighing weighing; // what the submit writes
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
     QStringView noTicketPicked; // the notice of a submit without a pick
 };
@@ -37,7 +37,7 @@ public:
     void bt_sxClick();
 
     QLabel *Label3;
-    QLineEdit *et_sgdh; // its "Hint" property holds the picked ticket's ID
+    QLineEdit *et_sgdh; // its "Hint" property mirrors the picked ticket's ID
     QLabel *Label4;
     QPushButton *bt_sx;
     QPushButton *bt_tj;
@@ -52,6 +52,7 @@ private:
     void ClearPick();
 
     const WeighingTexts &m_texts;
+    tickets::TicketKey m_picked;
 };
 
 } // namespace granary::purchase

@@ -1,6 +1,5 @@
 #include "PaySettle.h"
 
-#include "Payment.h"
 #include "PaymentVoucher.h"
 
 #include "granary/camera/Camera.h"
@@ -15,9 +14,10 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/Payments.h"
+#include "granary/modkit/PurchaseTickets.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
-#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
 #include "granary/platform/IniFile.h"
 #include "granary/print/Printout.h"
@@ -47,11 +47,8 @@ constexpr GridColumn kColumns[] = {
 constexpr int kPayableColumn = 18;
 constexpr int kIdColumn = 20;
 
-// Net weight and payable amount of every ticket weighed twice, computed by
-// the database at every listing (a price changed since the weighing is taken
-// up), then the list.
-const QString kPayableUpdate =
-    u"update b_slinfo set 净重=毛重-皮重,应付金额=round((毛重-皮重)*单价*2,2) where 状态='称皮重' "_s;
+// The tickets weighed twice, read after their payable amounts are computed
+// again at every listing.
 const QString kPayableSelect =
     u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,净重,应付金额,日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s;
 
@@ -353,7 +350,7 @@ void Tfm_paysettle::LoadOpeningData(int operatorId)
 
 void Tfm_paysettle::PayableList(bool withHeader)
 {
-    RunSql(pQuery, kPayableUpdate + u";"_s + kPayableSelect, {}, true);
+    tickets::RecomputePayables(pQuery, kPayableSelect);
     FillGrid(pQuery, g, withHeader);
 }
 
@@ -368,6 +365,7 @@ void Tfm_paysettle::ClearVoucher()
     for (QLabel *label : VoucherLabels())
         label->clear();
     et_sfk->clear();
+    m_picked = {};
     et_sfk->setProperty("Hint", QString());
     et_bz->clear();
 }
@@ -393,7 +391,8 @@ void Tfm_paysettle::gClick()
         et_sfk->setText(proposal.toText());
         l_jedx->clear();
     }
-    et_sfk->setProperty("Hint", g->cell(kIdColumn, row));
+    m_picked = tickets::TicketKey::fromText(g->cell(kIdColumn, row));
+    et_sfk->setProperty("Hint", m_picked.text());
 }
 
 void Tfm_paysettle::et_sfkChange()
@@ -428,13 +427,13 @@ bool Tfm_paysettle::AmountAgreesWithWords()
 
 void Tfm_paysettle::bt_fkClick()
 {
-    const QString key = et_sfk->property("Hint").toString();
+    const tickets::TicketKey key = m_picked;
     const QString amount = et_sfk->text();
     const QString payer = l_jbr->text();
     const QString remark = et_bz->text();
     const QString payDate = IssueDateText();
 
-    if (key.isEmpty()) {
+    if (key.isNull()) {
         ShowMessageBox(u"请选择你需要付款的记录！"_s, ui::kFlagsOk);
         return;
     }
@@ -446,20 +445,21 @@ void Tfm_paysettle::bt_fkClick()
     if (ShowMessageBox(u"实付金额为"_s + amount + u"元，确定现在付款结账？"_s, ui::kFlagsYesNo) != ui::kIdYes)
         return;
 
-    const bool paid = StorePayment(pQuery, {key, amount, payer, payDate, remark}, kPayableSelect);
+    const bool paid =
+        tickets::StorePayment(pQuery, {key, amount, payer, payDate, remark}, kPayableSelect) == tickets::Outcome::Applied;
     FillGrid(pQuery, g, true);
     if (!paid) {
         ClearVoucher();
-        ShowTicketChangedElsewhere(key);
+        ShowTicketChangedElsewhere(key.text());
         return;
     }
-    qCInfo(lcModule).noquote() << "票据" << key << "已付款结账";
+    qCInfo(lcModule).noquote() << "票据" << key.text() << "已付款结账";
 
     // The payment is stored: the voucher is cleared whatever becomes of the
     // picture, and a picture that fails is still reported.
     std::exception_ptr pictureFailed;
     try {
-        CaptureSnapshot(pQuery, p_e, u"fk"_s, key);
+        CaptureSnapshot(pQuery, p_e, u"fk"_s, key.text());
     } catch (...) {
         pictureFailed = std::current_exception();
     }

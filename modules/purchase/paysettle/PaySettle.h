@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/Tickets.h"
 
 #include <QFrame>
 
@@ -58,7 +59,7 @@ public:
     QLabel *l_dja, *l_dj, *l_mz, *l_pz2, *l_jz;
     QLabel *l_yfk, *l_jedx;
     QLabel *l_jbr;
-    QLineEdit *et_sfk; // its "Hint" holds the picked ticket's ID
+    QLineEdit *et_sfk; // its "Hint" mirrors the picked ticket's ID
     QLineEdit *et_bz;
     QPushButton *bt_sx;
     QPushButton *bt_dy;
@@ -82,6 +83,8 @@ private:
     // another amount.
     bool AmountAgreesWithWords();
     void p_aResize();
+
+    tickets::TicketKey m_picked;
 };
 
 } // namespace granary::purchase

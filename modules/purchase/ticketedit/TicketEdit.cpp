@@ -4,9 +4,9 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/PurchaseTickets.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
-#include "granary/modkit/TicketStatus.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
@@ -83,24 +83,21 @@ void Tfm_ticketedit_xg::bt_bcClick()
     // reported saved: the blank row of an empty list has no ticket, and
     // another PC may have deleted, weighed or paid this one since the list
     // was read (its issue data, price included, then stay as they are).
-    const QVariant key = db::keyParam(Hint);
+    const tickets::TicketKey key = tickets::TicketKey::fromText(Hint);
     if (!key.isNull() && !CheckTicketNumbers(*this))
         return;
     QString notice = kTicketGone;
-    if (!key.isNull()) {
-        QVariantList values = TicketValues(*this);
-        values << key << status::kIssued << key;
-        RunSql(pQuery,
-               u"update b_slinfo set 收购单号=?,姓名=?,电话=?,身份证=?,车辆类别=?,车牌号=?,品种=?,等级=?,"
-               u"水分=?,杂质=?,生霉率=?,出米率=?,单价=? where ID=? and 状态=?;"
-               u"select ID from b_slinfo where ID=?"_s,
-               values, true);
-        if (pQuery.numRowsAffected() > 0)
-            notice = u"发号定价已经成功提交！"_s;
-        else if (!pQuery.eof())
-            notice = kTicketChangedElsewhere;
-        if (notice == kTicketChangedElsewhere)
-            LogTicketChangedElsewhere(Hint);
+    switch (tickets::EditIssuedTicket(pQuery, key, TicketValues(*this))) {
+    case tickets::Outcome::Applied:
+        notice = u"发号定价已经成功提交！"_s;
+        break;
+    case tickets::Outcome::ChangedElsewhere:
+        notice = kTicketChangedElsewhere;
+        LogTicketChangedElsewhere(Hint);
+        break;
+    case tickets::Outcome::Gone:
+    case tickets::Outcome::NoTicket:
+        break;
     }
     ShowMessageBox(notice, ui::kFlagsOk);
     accept();
@@ -158,18 +155,16 @@ void Tfm_ticketedit::bt_sxClick()
 
 void Tfm_ticketedit::bt_scClick()
 {
-    const QString key = g->cell(kIdColumn, g->row());
+    const tickets::TicketKey key = tickets::TicketKey::fromText(g->cell(kIdColumn, g->row()));
     // A ticket is deleted only while it is still only issued: one that another
     // PC has weighed or paid since the list was read stays.
-    if (!ConfirmRunAndRelist(pQuery, g, u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s,
-                             u"delete from b_slinfo where ID=? and 状态=?;"_s + kListSql,
-                             {db::keyParam(key), status::kIssued}))
-        return;
-    // Filling the grid leaves the count of the delete as it was.
-    if (!key.isEmpty() && pQuery.numRowsAffected() == 0)
-        ShowTicketChangedElsewhere(key);
-    else if (!key.isEmpty())
-        qCInfo(lcModule).noquote() << "票据" << key << "已删除";
+    const std::optional<tickets::Outcome> outcome =
+        ConfirmChangeAndRelist(pQuery, g, u"确实需要删除选中的发号定价信息吗？删除后不可撤销，请谨慎操作！"_s,
+                               [&] { return tickets::DeleteIssuedTicket(pQuery, key, kListSql); });
+    if (outcome == tickets::Outcome::ChangedElsewhere)
+        ShowTicketChangedElsewhere(key.text());
+    else if (outcome == tickets::Outcome::Applied)
+        qCInfo(lcModule).noquote() << "票据" << key.text() << "已删除";
 }
 
 void Tfm_ticketedit::bt_xgClick()

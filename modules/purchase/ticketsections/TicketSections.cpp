@@ -168,14 +168,13 @@ void FillTicketCombos(const TicketFields &f, db::Query &query)
     SetSortedItems(f.cb_vehiclemodels, vehicles);
 }
 
-QVariantList TicketValues(const TicketFields &f)
+tickets::PurchaseTicketData TicketValues(const TicketFields &f)
 {
-    const auto trimmed = [](const QString &text) -> QVariant { return TrimControl(text); };
-    return {trimmed(f.et_sgdh->text()),  trimmed(f.et_xm->text()),   trimmed(f.et_dh->text()),
-            trimmed(f.et_sfz->text().toUpper()),   trimmed(f.cb_vehiclemodels->currentText()),
-            trimmed(f.et_cph->text()),   trimmed(f.cb_pz->currentText()), trimmed(f.cb_dj->currentText()),
-            trimmed(f.et_sf->text()),    trimmed(f.et_zz->text()),   trimmed(f.et_sml->text()),
-            trimmed(f.et_cml->text()),   trimmed(f.et_dj->text())};
+    return {TrimControl(f.et_sgdh->text()),  TrimControl(f.et_xm->text()),   TrimControl(f.et_dh->text()),
+            TrimControl(f.et_sfz->text().toUpper()),   TrimControl(f.cb_vehiclemodels->currentText()),
+            TrimControl(f.et_cph->text()),   TrimControl(f.cb_pz->currentText()), TrimControl(f.cb_dj->currentText()),
+            TrimControl(f.et_sf->text()),    TrimControl(f.et_zz->text()),   TrimControl(f.et_sml->text()),
+            TrimControl(f.et_cml->text()),   TrimControl(f.et_dj->text())};
 }
 
 bool CheckTicketNumbers(const TicketFields &f)

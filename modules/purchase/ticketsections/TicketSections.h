@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/db/Query.h"
+#include "granary/modkit/PurchaseTickets.h"
 
 #include <QString>
 #include <QVariantList>
@@ -62,10 +63,9 @@ void SetTicketTabOrder(const TicketFields &fields);
 // left as they were.
 void FillTicketCombos(const TicketFields &fields, db::Query &query);
 
-// The edited values, each trimmed, in the b_slinfo column order 收购单号,
-// 姓名, 电话, 身份证, 车辆类别, 车牌号, 品种, 等级, 水分, 杂质, 生霉率,
-// 出米率, 单价; the identity number's "x" as "X".
-QVariantList TicketValues(const TicketFields &fields);
+// The edited issue data, each value trimmed; the identity number's "x" as
+// "X".
+tickets::PurchaseTicketData TicketValues(const TicketFields &fields);
 
 // Checks the four quality percentages (each may be empty) and the unit price
 // against the ranges of their kinds; shows the notice for the first field

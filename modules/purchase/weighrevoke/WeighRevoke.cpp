@@ -4,6 +4,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/PurchaseTickets.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
@@ -21,26 +22,23 @@ namespace granary::purchase {
 
 namespace {
 
-// What each mode lists, what its revocation writes and how the screen
+// What each mode lists, which weighing it takes back and how the screen
 // explains it.
 struct RevokeMode {
     QString listSql;
-    // One mark: the ticket's ID. A ticket that has left the listed status
-    // since the list was read (weighed on, paid, revoked on another PC) is
-    // not touched.
-    QString revokeSql;
+    tickets::PurchaseWeighing weighing;
     QString explanation;
 };
 
 const RevokeMode kGrossMode{
     u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,日期,ID from  b_slinfo where 状态='称毛重' order by ID"_s,
-    u"update b_slinfo set 状态='发号',毛重=0 where ID=? and 状态='称毛重'"_s,
+    tickets::PurchaseWeighing::Gross,
     u"说明：此时点击撤销，撤销到发号定价操作"_s,
 };
 
 const RevokeMode kTareMode{
     u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s,
-    u"update b_slinfo set 状态='称毛重',皮重=0 where ID=? and 状态='称皮重'"_s,
+    tickets::PurchaseWeighing::Tare,
     u"说明：此时点击撤销，撤销到称量毛重操作"_s,
 };
 
@@ -130,17 +128,15 @@ void Tfm_weighrevoke::rd_pzClick()
 
 void Tfm_weighrevoke::bt_scClick()
 {
-    const QString key = g->cell(kIdColumn, g->row());
+    const tickets::TicketKey ticket = tickets::TicketKey::fromText(g->cell(kIdColumn, g->row()));
     const RevokeMode &mode = rd_mz->isChecked() ? kGrossMode : kTareMode;
-    const QVariant ticket = db::keyParam(key);
-    if (!ConfirmRunAndRelist(pQuery, g, u"确实需要撤回选中的信息吗？"_s, mode.revokeSql + u';' + mode.listSql, {ticket}))
-        return;
-    // The blank row of an empty list names no ticket, so nothing can have
-    // been changed elsewhere then; filling the grid leaves the count as it was.
-    if (!ticket.isNull() && pQuery.numRowsAffected() == 0)
-        ShowTicketChangedElsewhere(key);
-    else if (!ticket.isNull())
-        qCInfo(lcModule).noquote() << "票据" << key << (rd_mz->isChecked() ? "的毛重已撤回" : "的皮重已撤回");
+    const std::optional<tickets::Outcome> outcome =
+        ConfirmChangeAndRelist(pQuery, g, u"确实需要撤回选中的信息吗？"_s,
+                               [&] { return tickets::RevokeWeighing(pQuery, ticket, mode.weighing, mode.listSql); });
+    if (outcome == tickets::Outcome::ChangedElsewhere)
+        ShowTicketChangedElsewhere(ticket.text());
+    else if (outcome == tickets::Outcome::Applied)
+        qCInfo(lcModule).noquote() << "票据" << ticket.text() << (rd_mz->isChecked() ? "的毛重已撤回" : "的皮重已撤回");
 }
 
 void Tfm_weighrevoke::bt_gbClick()

@@ -101,19 +101,16 @@ void SalesEditFields::PickRow(const ui::StringGrid *grid, int row)
     et_khmz->setText(grid->cell(kCustomerGrossColumn, row));
     et_khpz->setText(grid->cell(kCustomerTareColumn, row));
     et_xsdj->setText(grid->cell(kPriceColumn, row));
-    bt_xz->setProperty("Hint", grid->cell(kKeyColumn, row));
+    m_picked = tickets::TicketKey::fromText(grid->cell(kKeyColumn, row));
+    bt_xz->setProperty("Hint", m_picked.text());
 }
 
 void SalesEditFields::ClearEdits()
 {
     for (QLineEdit *edit : {et_cph, et_cc, et_bdmz, et_bdpz, et_khmc, et_khmz, et_khpz, et_xsdj})
         edit->clear();
+    m_picked = {};
     bt_xz->setProperty("Hint", QString());
-}
-
-QString SalesEditFields::Key() const
-{
-    return bt_xz->property("Hint").toString();
 }
 
 void BuildSalesEdits(SalesEditFields &f, QWidget *panel, bool localWeightsEditable)

@@ -58,8 +58,8 @@ ui::StringGrid *SalesGrid(QWidget *parent);
 void SetUpSalesGrid(ui::StringGrid *grid);
 
 // The eight edits of the panel below the grid, in two rows of four, each
-// with its caption and, for the weights and the price, its unit below. The
-// key of the picked ticket is the save button's "Hint".
+// with its caption and, for the weights and the price, its unit below, and
+// the key of the picked ticket (mirrored in the save button's "Hint").
 struct SalesEditFields {
     QLineEdit *et_cph = nullptr;
     QLineEdit *et_cc = nullptr;
@@ -75,7 +75,10 @@ struct SalesEditFields {
     void PickRow(const ui::StringGrid *grid, int row);
     // Empties the eight edits and forgets the key.
     void ClearEdits();
-    QString Key() const;
+    tickets::TicketKey Key() const { return m_picked; }
+
+private:
+    tickets::TicketKey m_picked;
 };
 
 // Creates the edits on panel; localWeightsEditable: the modification

@@ -5,6 +5,7 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/SalesTickets.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
 #include "granary/platform/Log.h"
@@ -25,11 +26,6 @@ namespace {
 
 const QString kAllCustomers = u"<所有客户>"_s;
 const QString kCustomersSql = u"select distinct 客户名称 from c_slingo where 销售日期 between ? and ?"_s;
-// Marks: local gross, local tare, customer gross, customer tare, price, key,
-// key. The status is left as it is.
-const QString kSaveSql =
-    u"update c_slingo set 本地毛重=?,本地皮重=?,客户毛重=?,客户皮重=?,单价=? where ID=?;"
-    u"update c_slingo set 客户净重=客户毛重-客户皮重,总价=(客户毛重-客户皮重)*单价*2 where ID=?"_s;
 
 } // namespace
 
@@ -143,10 +139,8 @@ void Tfm_saledataedit::bt_xzClick()
                             {tare, u"客户皮重"_s, weight, true},
                             {price, u"销售单价"_s, NumberKind::UnitPrice, true}}))
         return;
-    const QVariant ticket = db::keyParam(Key());
-    RunSql(pQuery, kSaveSql,
-           {NumberParam(localGross), NumberParam(localTare), NumberParam(gross), NumberParam(tare),
-            NumberParam(price), ticket, ticket});
+    // The figures are corrected whatever the ticket's status.
+    tickets::EditSalesData(pQuery, Key(), {localGross, localTare, gross, tare, price});
     bt_cxClick();
 }
 

@@ -5,6 +5,7 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/SalesTickets.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
@@ -22,12 +23,6 @@ namespace {
 
 const QString kEntryListSql =
     u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价,销售日期,ID from c_slingo where 状态='结算' order by 客户名称,车辆牌号,ID"_s;
-// Marks: customer gross, customer tare, price, key, key. Only a ticket still
-// settled is tallied; the second statement computes from what the first
-// stored.
-const QString kSaveSql =
-    u"update c_slingo set 状态='统计',客户毛重=?,客户皮重=?,单价=? where ID=? and 状态='结算';"
-    u"update c_slingo set 客户净重=客户毛重-客户皮重,总价=(客户毛重-客户皮重)*2*单价 where ID=? and 状态='统计'"_s;
 
 } // namespace
 
@@ -76,23 +71,21 @@ void Tfm_saledataentry::bt_xzClick()
     const QString gross = et_khmz->text();
     const QString tare = et_khpz->text();
     const QString price = et_xsdj->text();
-    const QString key = Key();
+    const tickets::TicketKey key = Key();
     // A tallied ticket without its weights or price would count as nothing.
     if (!CheckNumberFields({{gross, u"客户毛重"_s, NumberKind::Weight},
                             {tare, u"客户皮重"_s, NumberKind::Weight},
                             {price, u"销售单价"_s, NumberKind::UnitPrice}}))
         return;
 
-    const QVariant ticket = db::keyParam(key);
-    RunSql(pQuery, kSaveSql + u';' + kEntryListSql,
-           {NumberParam(gross), NumberParam(tare), NumberParam(price), ticket, ticket}, true);
-    // Both statements change the row while it was still settled; another PC
-    // has tallied it, or taken it on, otherwise.
-    const bool changedElsewhere = !ticket.isNull() && pQuery.numRowsAffected() < 2;
+    // Another PC may have tallied the ticket, or taken it on, since the list
+    // was read.
+    const bool changedElsewhere =
+        tickets::EnterSalesData(pQuery, key, {gross, tare, price}, kEntryListSql) == tickets::Outcome::ChangedElsewhere;
     FillGrid(pQuery, g, true);
     ClearEdits();
     if (changedElsewhere)
-        ShowTicketChangedElsewhere(key);
+        ShowTicketChangedElsewhere(key.text());
 }
 
 void Tfm_saledataentry::bt_sxClick()

@@ -7,9 +7,9 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/SalesTickets.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
-#include "granary/modkit/TicketStatus.h"
 #include "granary/platform/Error.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/ListBox.h"
@@ -36,9 +36,6 @@ const QString kListsSql =
     u"select 项目,内容 from a_zcxx where 项目 = '粮食品种' or 项目 = '粮食等级' or 项目 = '销售客户' or 项目 = '销售车号'or 项目 = '销售车型' "_s;
 const QString kDayListSql =
     u"select 收购单号,状态 from c_slingo where 销售日期 between ? and ? order by ID"_s;
-const QString kInsertSql =
-    u"insert into c_slingo (收购单号,客户名称,车辆类别,车辆牌号,品名,等级,单价,销售日期,状态) "
-    u"values (?,?,?,?,?,?,?,?,?)"_s;
 const QString kPriceCaption = u"单价(元/斤)"_s;
 
 constexpr int kSectionLeft = 10;
@@ -188,13 +185,20 @@ void Tfm_saleticket::FillCombos()
         SetSortedItems(lists[i].second, values[i]);
 }
 
-int Tfm_saleticket::ReadDayList(const QString &statementBefore, const QVariantList &valuesBefore)
+tickets::ThenSelect Tfm_saleticket::DayList()
 {
     // The day of the clock now, whatever the time shown in et_rq.
-    QVariantList values = valuesBefore;
-    values << DayRange(TodayText());
-    RunSql(pQuery, statementBefore.isEmpty() ? kDayListSql : statementBefore + u';' + kDayListSql, values,
-           true);
+    return {kDayListSql, DayRange(TodayText())};
+}
+
+int Tfm_saleticket::ReadDayList()
+{
+    tickets::ReadList(pQuery, DayList());
+    return ShowDayList();
+}
+
+int Tfm_saleticket::ShowDayList()
+{
     for (; !pQuery.eof(); pQuery.next())
         lt_fhzt->addItem(pQuery.text(u"收购单号"_s) + u"[已" + pQuery.text(u"状态"_s) + u']');
     return pQuery.recordCount();
@@ -230,19 +234,19 @@ void Tfm_saleticket::bt_bcClick()
 
     RememberNewValues();
 
-    const QVariantList ticket = {number,
-                                 TrimControl(cb_salecustomers->currentText()),
-                                 TrimControl(cb_xscx->currentText()),
-                                 TrimControl(cb_xscp->currentText()),
-                                 TrimControl(cb_pz->currentText()),
-                                 TrimControl(cb_dj->currentText()),
-                                 NumberParam(price),
-                                 saleTime,
-                                 status::kIssued};
+    const tickets::SalesTicketData ticket = {number,
+                                             TrimControl(cb_salecustomers->currentText()),
+                                             TrimControl(cb_xscx->currentText()),
+                                             TrimControl(cb_xscp->currentText()),
+                                             TrimControl(cb_pz->currentText()),
+                                             TrimControl(cb_dj->currentText()),
+                                             price,
+                                             saleTime};
     lt_fhzt->clear();
     int count = 0;
     try {
-        count = ReadDayList(kInsertSql, ticket);
+        tickets::IssueSalesTicket(pQuery, ticket, DayList());
+        count = ShowDayList();
     } catch (const DbError &) {
         // The database keeps the numbers unique: another PC stored this one
         // since the check above.

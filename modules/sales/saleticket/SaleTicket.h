@@ -1,6 +1,7 @@
 #pragma once
 
 #include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/Tickets.h"
 
 #include <array>
 #include <utility>
@@ -58,8 +59,12 @@ private:
     void FillCombos();
     // Appends each new value to its list in one batch.
     void RememberNewValues();
+    // The select of today's tickets.
+    static tickets::ThenSelect DayList();
     // Reads today's tickets into lt_fhzt; returns their count.
-    int ReadDayList(const QString &statementBefore = {}, const QVariantList &valuesBefore = {});
+    int ReadDayList();
+    // Shows the tickets that pQuery holds in lt_fhzt; returns their count.
+    int ShowDayList();
     bool NumberExists(const QString &number);
     void ProposeNumber(int count);
 };

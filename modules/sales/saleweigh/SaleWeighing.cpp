@@ -32,11 +32,11 @@ constexpr GridColumn kColumns[] = {
 constexpr SaleWeighingTexts kBuilds[] = {
     {"saleweighgross",
      {u"fm_saleweighgross", u"过磅称重", u"销售称重单号", kColumns, true, 628, 313},
-     u"提交毛重", u"称皮重", u"本地毛重", u"称毛重", u"请选择你要称量毛重的收购单号！",
+     u"提交毛重", u"称皮重", tickets::SalesWeighing::Gross, u"请选择你要称量毛重的收购单号！",
      {u"m1", u"m2", u"m3", u"m4"}},
     {"saleweightare",
      {u"fm_saleweightare", u"过磅称重", u"销售称重单号", kColumns, true, 628, 313},
-     u"提交皮重", u"称毛重", u"本地皮重", u"称皮重", u"请选择你要称量皮重的收购单号！",
+     u"提交皮重", u"称毛重", tickets::SalesWeighing::Tare, u"请选择你要称量皮重的收购单号！",
      {u"p1", u"p2", u"p3", u"p4"}},
 };
 
@@ -116,13 +116,16 @@ void SaleWeighingScreen::LoadOpeningData(int operatorId)
     EnsureDayPictureTable(pQuery);
 }
 
-void SaleWeighingScreen::ReadList(const QString &statementBefore, const QVariantList &valuesBefore)
+tickets::ThenSelect SaleWeighingScreen::WaitingList() const
 {
     // Tickets sold today, from the clock at each reading.
     const QVariantList today = DayRange(IssueDateText());
-    QVariantList values = valuesBefore;
-    values << today << status::kIssued << today << m_texts.secondListed.toString();
-    RunSql(pQuery, statementBefore.isEmpty() ? kListSql : statementBefore + u';' + kListSql, values, true);
+    return {kListSql, QVariantList() << today << status::kIssued << today << m_texts.secondListed.toString()};
+}
+
+void SaleWeighingScreen::ReadList()
+{
+    tickets::ReadList(pQuery, WaitingList());
     FillGrid(pQuery, g1, false);
 }
 
@@ -130,7 +133,8 @@ void SaleWeighingScreen::g1Click()
 {
     const int row = g1->row();
     et_xm->setText(g1->cell(kCustomerColumn, row));
-    et_xm->setProperty("Hint", g1->cell(kIdColumn, row));
+    m_picked = tickets::TicketKey::fromText(g1->cell(kIdColumn, row));
+    et_xm->setProperty("Hint", m_picked.text());
     et_cp->setText(g1->cell(kPlateColumn, row));
     et_pm->setText(g1->cell(kVarietyColumn, row));
 }
@@ -138,8 +142,8 @@ void SaleWeighingScreen::g1Click()
 void SaleWeighingScreen::bt_tjClick()
 {
     const QString weight = TrimControl(et_clzl->text());
-    const QString key = et_xm->property("Hint").toString();
-    if (key.isEmpty()) {
+    const tickets::TicketKey key = m_picked;
+    if (key.isNull()) {
         ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
         return;
     }
@@ -151,19 +155,17 @@ void SaleWeighingScreen::bt_tjClick()
     // status, one that the other weighing has had is settled. A ticket
     // already weighed here, settled, tallied or gone is left as it is, so
     // two PCs weighing at once or a stale list cannot mix up the weighings.
-    const QString update = u"update c_slingo set "_s + m_texts.weightColumn.toString()
-                           + u"=?,状态=case when 状态=? then ? else ? end where ID=? and (状态=? or 状态=?)"_s;
-    ReadList(update, {NumberParam(weight), status::kIssued, m_texts.firstStatus.toString(), status::kSettled,
-                      db::keyParam(key), status::kIssued, m_texts.secondListed.toString()});
-    if (pQuery.numRowsAffected() == 0) {
+    const tickets::Outcome outcome = tickets::WeighSalesTicket(pQuery, key, m_texts.weighing, weight, WaitingList());
+    FillGrid(pQuery, g1, false);
+    if (outcome != tickets::Outcome::Applied) {
         ClearPick();
-        ShowTicketChangedElsewhere(key);
+        ShowTicketChangedElsewhere(key.text());
         return;
     }
 
     const std::array<camera::CameraPanel *, 4> panels = CameraPanels();
     for (size_t i = 0; i < panels.size(); ++i)
-        CaptureSalesSnapshot(pQuery, panels[i], m_texts.pictureColumns[i].toString(), key);
+        CaptureSalesSnapshot(pQuery, panels[i], m_texts.pictureColumns[i].toString(), key.text());
 
     et_clzl->clear();
     ClearPick();
@@ -181,6 +183,7 @@ void SaleWeighingScreen::ClearPick()
 {
     for (QLineEdit *edit : {et_xm, et_cp, et_pm})
         edit->clear();
+    m_picked = {};
     et_xm->setProperty("Hint", QString());
     g1->setRow(-1);
 }

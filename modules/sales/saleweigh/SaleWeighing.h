@@ -1,5 +1,6 @@
 #pragma once
 
+#include "granary/modkit/SalesTickets.h"
 #include "granary/modkit/WeighingForm.h"
 
 #include <QStringView>
@@ -18,8 +19,7 @@ struct SaleWeighingTexts {
     WeighingFrame frame;
     QStringView submitCaption;   // bt_tj
     QStringView secondListed;    // the other weighing's first status
-    QStringView weightColumn;    // the ticket column the weight goes into
-    QStringView firstStatus;     // the status after a first weighing
+    tickets::SalesWeighing weighing; // what the submit writes
     QStringView noTicketPicked;  // the notice of a submit without a pick
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
 };
@@ -37,7 +37,7 @@ public:
     void bsSkinButton1Click();
 
     QLabel *lb_xm;
-    QLineEdit *et_xm; // its "Hint" property holds the picked ticket's ID
+    QLineEdit *et_xm; // its "Hint" property mirrors the picked ticket's ID
     QLabel *lb_cp;
     QLineEdit *et_cp;
     QLabel *lb_pm;
@@ -50,12 +50,14 @@ protected:
     void LoadOpeningData(int operatorId) override;
 
 private:
-    // Reads today's tickets waiting for this weighing into g1, after the
-    // statement before (with its values) when one is given.
-    void ReadList(const QString &statementBefore = {}, const QVariantList &valuesBefore = {});
+    // The select of today's tickets waiting for this weighing.
+    tickets::ThenSelect WaitingList() const;
+    // Reads them into g1.
+    void ReadList();
     void ClearPick();
 
     const SaleWeighingTexts &m_texts;
+    tickets::TicketKey m_picked;
 };
 
 } // namespace granary::sales

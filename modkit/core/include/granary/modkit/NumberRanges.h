@@ -3,6 +3,7 @@
 #include "granary/modkit/Decimal.h"
 
 #include <QString>
+#include <QVariant>
 
 // The ranges of the numbers an operator types, one per kind, bounds
 // included. They are chosen so that every payable amount, total and transfer
@@ -45,5 +46,9 @@ static_assert(RangeOf(NumberKind::Weight).highest * 2 * RangeOf(NumberKind::Unit
 
 // Whether value lies in the range of kind.
 bool IsInRange(NumberKind kind, const Decimal &value);
+
+// The bound value of a checked number field: its trimmed text, or NULL for
+// an empty one.
+QVariant NumberParam(const QString &text);
 
 } // namespace granary

@@ -30,8 +30,4 @@ QString OutOfRangeNotice(const QString &caption, NumberKind kind);
 // outside its kind's range, and returns false; nothing else happens.
 bool CheckNumberFields(std::initializer_list<NumberField> fields);
 
-// The bound value of a checked number field: its trimmed text, or NULL for
-// an empty one.
-QVariant NumberParam(const QString &text);
-
 } // namespace granary

@@ -2,6 +2,7 @@
 
 #include "granary/db/Query.h"
 #include "granary/modkit/Decimal.h"
+#include "granary/modkit/Tickets.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -97,6 +99,13 @@ void CentreInParent(QWidget *panel);
 // values and shows the list read again in grid. Returns whether it ran.
 bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
                          const QString &sql, const QVariantList &values);
+
+// The same for a ticket's change (granary/modkit/Tickets.h): on Yes, change
+// runs the operation with the list's select after it. Returns the
+// operation's outcome, none when the operator said No.
+std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid,
+                                                       const QString &question,
+                                                       const std::function<tickets::Outcome()> &change);
 
 // A day picker of a statistics screen: the day as "yyyy-mm-dd", a calendar
 // to drop down, today at the start.
