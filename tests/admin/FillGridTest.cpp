@@ -1,3 +1,4 @@
+#include "GridRows.h"
 #include "TestDatabase.h"
 
 #include "granary/db/Query.h"
@@ -19,19 +20,6 @@ using namespace granary;
 using namespace granary::test;
 
 namespace {
-
-// Every row of the grid, header row first, each from column 0.
-QList<QStringList> gridRows(const ui::StringGrid &grid)
-{
-    QList<QStringList> rows;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < grid.colCount(); ++col)
-            cells.append(grid.cell(col, row));
-        rows.append(cells);
-    }
-    return rows;
-}
 
 // A result of known rows on every engine, selecting the columns from rows of
 // (序号, 姓名, 金额); the 序号 values must never show.

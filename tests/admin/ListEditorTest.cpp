@@ -1,4 +1,5 @@
 #include "AdminFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/Subsoft.h"
 
@@ -23,12 +24,10 @@ const QStringList kListItems = {u"粮食品种"_s, u"粮食等级"_s, u"车辆�
 
 } // namespace
 
-class ListEditorTest : public QObject {
+class ListEditorTest : public ScreenTestBase<AdminFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AdminFixture> f;
-
     QWidget *open(const QString &module, QWidget **page = nullptr)
     {
         QWidget *sheet = f->host->openModule(kGroup, module);
@@ -47,9 +46,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<AdminFixture>(); }
-    void cleanup() { f.reset(); }
-
     void savesTheLinesAndReopensThem_data()
     {
         QTest::addColumn<QString>("typed");

@@ -1,4 +1,5 @@
 #include "AdminFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/platform/Error.h"
@@ -52,12 +53,10 @@ const QString kEditorForm = u"fm_grainvarieties"_s;
 
 } // namespace
 
-class ModuleTemplateTest : public QObject {
+class ModuleTemplateTest : public ScreenTestBase<AdminFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AdminFixture> f;
-
     ProbeForm *openProbe(QWidget *page)
     {
         ShowModuleForm(new ProbeForm(), &f->connection(), page, f->host->weightEdit(), 42);
@@ -71,7 +70,6 @@ private Q_SLOTS:
         ProbeForm::events.clear();
         ProbeForm::failIn.clear();
     }
-    void cleanup() { f.reset(); }
 
     void runsTheHandlersInOrder()
     {

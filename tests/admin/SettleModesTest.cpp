@@ -1,4 +1,5 @@
 #include "AdminFixture.h"
+#include "ScreenTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,12 +11,10 @@ using namespace Qt::StringLiterals;
 using namespace granary;
 using namespace granary::test;
 
-class SettleModesTest : public QObject {
+class SettleModesTest : public ScreenTestBase<AdminFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<AdminFixture> f;
-
     QWidget *open(QPointer<QWidget> *page = nullptr)
     {
         QWidget *sheet = f->host->openModule(u"cssz"_s, u"settlemodes"_s, u"数据设置>>结算方式"_s);
@@ -35,9 +34,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<AdminFixture>(); }
-    void cleanup() { f.reset(); }
-
     void storesAnyText_data()
     {
         QTest::addColumn<QString>("text");

@@ -2,6 +2,7 @@
 // of the engine under test and an RTSP camera started inside the test.
 
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 #include "RtspTestServer.h"
 
 #include "granary/camera/Camera.h"
@@ -37,12 +38,11 @@ struct Camera {
 
 } // namespace
 
-class ScreenTest : public QObject {
+class ScreenTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
     std::unique_ptr<RtspTestServer> m_rtsp;
-    std::unique_ptr<ScreenFixture> f;
 
     QWidget *open(QPointer<QWidget> *page = nullptr)
     {
@@ -138,7 +138,6 @@ private Q_SLOTS:
         m_rtsp = std::make_unique<RtspTestServer>(kCameraUser, kCameraPassword);
         QVERIFY2(m_rtsp->port() > 0, "the RTSP test camera did not start (is an H.264 encoder installed?)");
     }
-    void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup()
     {
         f.reset();

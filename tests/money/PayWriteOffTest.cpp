@@ -1,4 +1,5 @@
 #include "../../modules/money/payrevoke/RevokeSql.h"
+#include "ScreenTest.h"
 #include "../../modules/purchase/paysettle/Payment.h"
 
 #include "OtherPcs.h"
@@ -101,14 +102,11 @@ const QString kHoldTicket = u"select ID from b_slinfo where ID=? for update"_s;
 
 } // namespace
 
-class PayWriteOffTest : public QObject {
+class PayWriteOffTest : public ScreenTestBase<PaidTicketsFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PaidTicketsFixture> f;
-
     QWidget *open() { return f->open(u"korb"_s, u"paywriteoff"_s, u"fm_paywriteoff"_s); }
-    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
 
     // The lines as the grid shows them, without the running number.
     static QList<QStringList> lines(QWidget *form)
@@ -133,9 +131,7 @@ private:
     void writeOff(QWidget *form, int row, int answer)
     {
         pickRow(grid(form), row);
-        f->dialogs.clear();
-        f->dialogs.answerNext(answer);
-        ScreenFixture::click(form, u"bt_xz"_s);
+        f->answerAndClick(form, u"bt_xz"_s, answer);
     }
 
     QStringList flags(const QStringList &tickets)
@@ -149,9 +145,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<PaidTicketsFixture>(); }
-    void cleanup() { f.reset(); }
-
     void listsTheOpenLinesByPaymentDate()
     {
         paidRecord(u"0001"_s, u"300"_s, u"chen"_s, dayText(-1), 1);

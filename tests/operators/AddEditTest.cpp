@@ -1,4 +1,5 @@
 #include "OperatorFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/ui/StringGrid.h"
 
@@ -48,22 +49,12 @@ KeyLayout keyLayout(QListWidget *list)
     return layout;
 }
 
-QStringList gridRow(const ui::StringGrid *grid, int row)
-{
-    QStringList cells;
-    for (int col = 0; col < grid->colCount(); ++col)
-        cells.append(grid->cell(col, row));
-    return cells;
-}
-
 } // namespace
 
-class AddEditTest : public QObject {
+class AddEditTest : public ScreenTestBase<OperatorFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<OperatorFixture> f;
-
     QWidget *openAdd(QPointer<QWidget> *page = nullptr)
     {
         return f->open(u"czygl"_s, u"operatoradd"_s, u"fm_operatoradd"_s, page);
@@ -88,9 +79,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<OperatorFixture>(); }
-    void cleanup() { f.reset(); }
-
     // The keys stand in four columns on the skinned screen and in the modify dialog.
     void keysStandInFourColumns()
     {

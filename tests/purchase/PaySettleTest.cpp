@@ -4,6 +4,7 @@
 // on another PC, the pay-desk picture, the camera and the printed voucher.
 
 #include "MjpegTestServer.h"
+#include "ScreenTest.h"
 #include "PdfPages.h"
 #include "ScreenFixture.h"
 
@@ -53,13 +54,7 @@ QString labelText(QWidget *form, const QString &name) { return component<QLabel>
 QLineEdit *edit(QWidget *form, const QString &name) { return component<QLineEdit>(form, name); }
 QString picked(QWidget *form) { return edit(form, u"et_sfk"_s)->property("Hint").toString(); }
 
-QStringList gridColumn(QWidget *form, int col)
-{
-    QStringList cells;
-    for (int row = 1; row < grid(form)->rowCount(); ++row)
-        cells << grid(form)->cell(col, row);
-    return cells;
-}
+QStringList gridColumn(QWidget *form, int col) { return granary::test::gridColumn(grid(form), col); }
 
 bool pickTicket(QWidget *form, const QString &id)
 {
@@ -101,12 +96,10 @@ double luminanceVariance(const QImage &image)
 
 } // namespace
 
-class PaySettleTest : public QObject {
+class PaySettleTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *open() { return f->open(u"korb"_s, u"paysettle"_s, u"fm_paysettle"_s); }
 
     void writePayDeskCamera(const QString &address, const QString &port)
@@ -166,9 +159,7 @@ private:
     // Pays what the voucher shows, answering the confirmation.
     void pay(QWidget *form, int answer = ui::kIdYes)
     {
-        f->dialogs.clear();
-        f->dialogs.answerNext(answer);
-        ScreenFixture::click(form, u"bt_fk"_s);
+        f->answerAndClick(form, u"bt_fk"_s, answer);
     }
     QStringList voucherTexts(QWidget *form)
     {
@@ -188,7 +179,6 @@ private Q_SLOTS:
         // camera is contacted, so the panel shows its caption.
         writePayDeskCamera(QString(), u"0"_s);
     }
-    void cleanup() { f.reset(); }
 
     void listsTareWeighedTicketsComputedByTheDatabase()
     {

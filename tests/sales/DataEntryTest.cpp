@@ -1,4 +1,5 @@
 #include "SalesFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/NumberFields.h"
@@ -66,15 +67,12 @@ QStringList editTexts(QWidget *form)
 
 } // namespace
 
-class DataEntryTest : public QObject {
+class DataEntryTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *openEntry() { return f->open(u"xsgl"_s, u"saledataentry"_s, u"fm_saledataentry"_s); }
     QWidget *openEdit() { return f->open(u"xsgl"_s, u"saledataedit"_s, u"fm_saledataedit"_s); }
-    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
 
     QString ticket(const QString &number, const QString &customer, const QString &plate, const QString &status,
                    const QString &saleTime = SaleTime())
@@ -90,9 +88,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<ScreenFixture>(); }
-    void cleanup() { f.reset(); }
-
     // --- data entry ---------------------------------------------------------
 
     void entryListsSettledTicketsByCustomerPlateAndKey()

@@ -4,6 +4,7 @@
 // and the four camera panels with live test cameras.
 
 #include "../weighing/WeighingFixture.h"
+#include "ScreenTest.h"
 #include "SalesFixture.h"
 #include "MjpegTestServer.h"
 #include "PictureChecks.h"
@@ -65,11 +66,10 @@ QString weighingStatement(const SaleBuild &build)
 
 Q_DECLARE_METATYPE(SaleBuild)
 
-class WeighingTest : public QObject {
+class WeighingTest : public ScreenTestBase<WeighingFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WeighingFixture> f;
     std::unique_ptr<RtspTestServer> m_rtsp;
     std::unique_ptr<MjpegTestServer> m_mjpeg;
 
@@ -122,7 +122,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<WeighingFixture>(); }
     void cleanup()
     {
         f.reset();

@@ -2,6 +2,7 @@
 // the engine under test with day picture tables and JPEG pictures made here.
 
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
@@ -81,11 +82,10 @@ QString describe(QRgb rgb)
 
 } // namespace
 
-class ScreenTest : public QObject {
+class ScreenTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
     QStringList m_ids; // b_slinfo ID of each of kTickets
 
     QWidget *open(QPointer<QWidget> *page = nullptr)
@@ -149,12 +149,7 @@ private:
         ScreenFixture::click(form, u"bt_tj"_s);
     }
 
-    static void pickRow(QWidget *form, int row)
-    {
-        ui::StringGrid *g = grid(form);
-        const QRect cell = g->visualRect(g->model()->index(row - 1, 3));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
-    }
+    static void pickRow(QWidget *form, int row) { granary::test::pickRow(grid(form), row, 3); }
 
     static void chooseKind(QWidget *form, const QString &name)
     {
@@ -236,7 +231,6 @@ private Q_SLOTS:
         f = std::make_unique<ScreenFixture>();
         insertTickets();
     }
-    void cleanup() { f.reset(); }
 
     // Nothing is read while opening; the four panels share p1 by halves.
     void opensEmptyWithItsLayout()

@@ -6,6 +6,7 @@
 // camera setup; either way the screen weighs or pays and stores its rows.
 
 #include "WeighingFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/TicketStatus.h"
 
@@ -65,12 +66,10 @@ struct SlotValues {
 Q_DECLARE_METATYPE(Screen)
 Q_DECLARE_METATYPE(QList<SlotValues>)
 
-class CameraSlotsTest : public QObject {
+class CameraSlotsTest : public ScreenTestBase<WeighingFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WeighingFixture> f;
-
     // A ticket that the screen lists; its ID.
     QString listedTicket(const Screen &screen)
     {
@@ -118,9 +117,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<WeighingFixture>(); }
-    void cleanup() { f.reset(); }
-
     void screensWithoutCameras_data();
     void screensWithoutCameras();
     void unusableSlotIsNamedOnce_data();

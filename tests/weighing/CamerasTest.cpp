@@ -4,6 +4,7 @@
 // cannot be read among slots that can.
 
 #include "MjpegTestServer.h"
+#include "ScreenTest.h"
 #include "PictureChecks.h"
 #include "RtspTestServer.h"
 #include "WeighingFixture.h"
@@ -31,13 +32,12 @@ constexpr int kVideoWithinMs = 5000;
 
 } // namespace
 
-class CamerasTest : public QObject {
+class CamerasTest : public ScreenTestBase<WeighingFixture> {
     Q_OBJECT
 
 private:
     std::unique_ptr<RtspTestServer> m_rtsp;
     std::unique_ptr<MjpegTestServer> m_mjpeg;
-    std::unique_ptr<WeighingFixture> f;
 
     QString rtspAddress() const { return u"127.0.0.1"_s + QLatin1StringView(RtspTestServer::kPath); }
     void writeRtspCamera(const QString &section)
@@ -56,7 +56,6 @@ private Q_SLOTS:
         m_mjpeg = std::make_unique<MjpegTestServer>(kUser, kPassword);
         QVERIFY(m_mjpeg->port() > 0);
     }
-    void init() { f = std::make_unique<WeighingFixture>(); }
     void cleanup()
     {
         f.reset();

@@ -4,6 +4,7 @@
 // A test program of its own, since the runtime starts once per process.
 
 #include "WeighingFixture.h"
+#include "ScreenTest.h"
 
 #include <QTemporaryDir>
 
@@ -15,12 +16,11 @@ using namespace granary::test;
 
 Q_DECLARE_METATYPE(granary::test::WeighingBuild)
 
-class NoCameraSdkTest : public QObject {
+class NoCameraSdkTest : public ScreenTestBase<WeighingFixture> {
     Q_OBJECT
 
 private:
     QTemporaryDir m_noPlugins;
-    std::unique_ptr<WeighingFixture> f;
 
 private Q_SLOTS:
     void initTestCase()
@@ -35,8 +35,6 @@ private Q_SLOTS:
         qputenv("GST_REGISTRY_1_0", empty + "/registry.bin");
         qputenv("GST_REGISTRY", empty + "/registry.bin");
     }
-    void init() { f = std::make_unique<WeighingFixture>(); }
-    void cleanup() { f.reset(); }
 
     void noticeThenTheScreenWorks_data()
     {

@@ -5,6 +5,7 @@
 // the panels show their captions (the live cameras: CamerasTest).
 
 #include "WeighingFixture.h"
+#include "ScreenTest.h"
 #include "granary/modkit/TicketStatus.h"
 #include "granary/modkit/WeighbridgeReading.h"
 
@@ -62,12 +63,10 @@ void addBuildRows()
 
 } // namespace
 
-class ScreensTest : public QObject {
+class ScreensTest : public ScreenTestBase<WeighingFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<WeighingFixture> f;
-
     QWidget *open(const WeighingBuild &build, QPointer<QWidget> *page = nullptr)
     {
         return f->open(u"korb"_s, build.module, build.form, page);
@@ -82,7 +81,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<WeighingFixture>(); }
     void cleanup()
     {
         SetReadingCurrentMs(0);

@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/db/Dialect.h"
 #include "granary/modkit/TicketStatus.h"
@@ -30,29 +31,8 @@ QString day(int offset)
     return QDate::currentDate().addDays(offset).toString(u"yyyy-MM-dd"_s);
 }
 
-QStringList gridRow(const ui::StringGrid *grid, int row)
-{
-    QStringList cells;
-    for (int col = 0; col < grid->colCount(); ++col)
-        cells.append(grid->cell(col, row));
-    return cells;
-}
-
 // The ID column of every data row, top to bottom.
-QStringList gridIds(const ui::StringGrid *grid)
-{
-    QStringList ids;
-    for (int row = 1; row < grid->rowCount(); ++row)
-        ids.append(grid->cell(18, row));
-    return ids;
-}
-
-// A press on the cell, as the operator picks a row.
-void pickRow(ui::StringGrid *grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 3));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
+QStringList gridIds(const ui::StringGrid *grid) { return gridColumn(grid, 18); }
 
 // A press on the button's indicator.
 void clickMode(QWidget *form, const QString &name)
@@ -64,14 +44,11 @@ void clickMode(QWidget *form, const QString &name)
 
 } // namespace
 
-class ScreenTest : public QObject {
+class ScreenTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *open() { return f->open(u"korb"_s, u"weighrevoke"_s, u"fm_weighrevoke"_s); }
-    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
 
     // A ticket as the screens before this one leave it; returns its ID.
     QString insertTicket(const QString &number, const QString &status, const QString &date,
@@ -103,16 +80,11 @@ private:
     void revoke(QWidget *form, int row, int answer)
     {
         if (row > 0)
-            pickRow(grid(form), row);
-        f->dialogs.clear();
-        f->dialogs.answerNext(answer);
-        ScreenFixture::click(form, u"bt_sc"_s);
+            pickRow(grid(form), row, 3);
+        f->answerAndClick(form, u"bt_sc"_s, answer);
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<ScreenFixture>(); }
-    void cleanup() { f.reset(); }
-
     void opensInGrossModeWithEveryDaysTickets()
     {
         const QString oldGross = insertTicket(u"0301-001"_s, status::kGross, day(-30), u"5200"_s, u"0"_s);
