@@ -2,8 +2,8 @@
 // of the engine under test and an RTSP camera started inside the test.
 
 #include "ScreenFixture.h"
-#include "ScreenTest.h"
 #include "RtspTestServer.h"
+#include "ScreenTest.h"
 
 #include "granary/camera/Camera.h"
 #include "granary/camera/CameraPanel.h"
@@ -37,6 +37,8 @@ struct Camera {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Camera)
 
 class ScreenTest : public ScreenTestBase<> {
     Q_OBJECT
@@ -222,27 +224,24 @@ private Q_SLOTS:
 
     void savesNewCamera_data()
     {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("port");
-        QTest::addColumn<QString>("slot");
+        QTest::addColumn<Camera>("row");
 
-        QTest::newRow("weighbridge camera") << u"192.168.1.64"_s << u"admin"_s << u"Dh#2024-gate"_s << u"37777"_s << u"1"_s;
-        QTest::newRow("pay desk, Chinese user") << u"192.168.1.70"_s << u"收款员"_s << u"密码12"_s << u"554"_s << u"5"_s;
-        QTest::newRow("blanks kept, typed slot") << u" 10.0.0.9 "_s << u" op "_s << u" p w "_s << u" 80"_s << u"7"_s;
-        QTest::newRow("nothing validated") << QString() << QString() << QString() << QString() << QString();
-        QTest::newRow("quotes stay data") << u"1.2.3.4'; delete from a_sxt; --"_s << u"o'neil"_s << u"'\";--"_s
-                                          << u"554"_s << u"2"_s;
+        QTest::addRow("weighbridge camera") << Camera{u"192.168.1.64"_s, u"admin"_s, u"Dh#2024-gate"_s, u"37777"_s, u"1"_s};
+        QTest::addRow("pay desk, Chinese user") << Camera{u"192.168.1.70"_s, u"收款员"_s, u"密码12"_s, u"554"_s, u"5"_s};
+        QTest::addRow("blanks kept, typed slot") << Camera{u" 10.0.0.9 "_s, u" op "_s, u" p w "_s, u" 80"_s, u"7"_s};
+        QTest::addRow("nothing validated") << Camera{QString(), QString(), QString(), QString(), QString()};
+        QTest::addRow("quotes stay data")
+            << Camera{u"1.2.3.4'; delete from a_sxt; --"_s, u"o'neil"_s, u"'\";--"_s, u"554"_s, u"2"_s};
     }
 
     void savesNewCamera()
     {
-        QFETCH(QString, address);
-        QFETCH(QString, user);
-        QFETCH(QString, password);
-        QFETCH(QString, port);
-        QFETCH(QString, slot);
+        QFETCH(Camera, row);
+        const QString &address = row.address;
+        const QString &user = row.user;
+        const QString &password = row.password;
+        const QString &port = row.port;
+        const QString &slot = row.slot;
         insertCamera({u"192.168.1.200"_s, u"old"_s, ProtectIniValue(u"old"_s), u"554"_s, u"4"_s});
 
         QWidget *form = open();

@@ -1,6 +1,6 @@
 #include "GridRows.h"
-#include "ScreenTest.h"
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/platform/Gbk.h"
 #include "granary/ui/StringGrid.h"

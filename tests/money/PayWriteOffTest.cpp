@@ -1,6 +1,6 @@
 #include "../../modules/money/payrevoke/RevokeSql.h"
-#include "ScreenTest.h"
 #include "../../modules/purchase/paysettle/Payment.h"
+#include "ScreenTest.h"
 
 #include "OtherPcs.h"
 #include "PaidTickets.h"

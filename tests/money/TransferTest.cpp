@@ -1,6 +1,6 @@
 #include "GridRows.h"
-#include "ScreenTest.h"
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/NumberFields.h"
 #include "granary/ui/StringGrid.h"

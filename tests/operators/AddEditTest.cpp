@@ -377,13 +377,7 @@ private Q_SLOTS:
         QCOMPARE(f->operatorRow(id), before);
     }
 
-    void deleteAsksFirst_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("deleted");
-        QTest::newRow("yes") << ui::kIdYes << true;
-        QTest::newRow("no") << ui::kIdNo << false;
-    }
+    void deleteAsksFirst_data() { addYesNoRows("deleted"); }
 
     void deleteAsksFirst()
     {

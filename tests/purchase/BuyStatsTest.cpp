@@ -1,7 +1,7 @@
 #include "PdfPages.h"
-#include "ScreenTest.h"
 #include "GridRows.h"
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/BusyIndication.h"
 #include "granary/modkit/Decimal.h"

@@ -119,13 +119,7 @@ private Q_SLOTS:
         QCOMPARE(g->cell(1, 1), u"1"_s);
     }
 
-    void deleteAsksFirst_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("deleted");
-        QTest::newRow("yes") << ui::kIdYes << true;
-        QTest::newRow("no") << ui::kIdNo << false;
-    }
+    void deleteAsksFirst_data() { addYesNoRows("deleted"); }
 
     void deleteAsksFirst()
     {

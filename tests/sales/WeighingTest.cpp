@@ -4,11 +4,11 @@
 // and the four camera panels with live test cameras.
 
 #include "../weighing/WeighingFixture.h"
-#include "ScreenTest.h"
 #include "SalesFixture.h"
 #include "MjpegTestServer.h"
 #include "PictureChecks.h"
 #include "RtspTestServer.h"
+#include "ScreenTest.h"
 
 #include "granary/camera/Camera.h"
 #include "granary/modkit/MessageBox.h"

@@ -113,6 +113,16 @@ struct ScreenFixture {
     }
 };
 
+// The two rows of a confirmation: the answer, and whether the action then
+// happened (the column named outcome).
+inline void addYesNoRows(const char *outcome)
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>(outcome);
+    QTest::newRow("yes") << ui::kIdYes << true;
+    QTest::newRow("no") << ui::kIdNo << false;
+}
+
 // Types text key by key into the widget, as the operator's keyboard (or
 // input method, for Chinese characters) would deliver it.
 inline void typeText(QWidget *widget, const QString &text)

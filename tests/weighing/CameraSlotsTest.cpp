@@ -5,8 +5,8 @@
 // address or port cannot be used is named in one notice that points to the
 // camera setup; either way the screen weighs or pays and stores its rows.
 
-#include "WeighingFixture.h"
 #include "ScreenTest.h"
+#include "WeighingFixture.h"
 
 #include "granary/modkit/TicketStatus.h"
 

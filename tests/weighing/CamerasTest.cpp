@@ -4,9 +4,9 @@
 // cannot be read among slots that can.
 
 #include "MjpegTestServer.h"
-#include "ScreenTest.h"
 #include "PictureChecks.h"
 #include "RtspTestServer.h"
+#include "ScreenTest.h"
 #include "WeighingFixture.h"
 
 #include "granary/camera/Camera.h"

@@ -3,8 +3,8 @@
 // that weighs and submits all the same, its snapshots showing the captions.
 // A test program of its own, since the runtime starts once per process.
 
-#include "WeighingFixture.h"
 #include "ScreenTest.h"
+#include "WeighingFixture.h"
 
 #include <QTemporaryDir>
 

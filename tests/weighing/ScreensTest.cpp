@@ -4,8 +4,8 @@
 // sales weighing screens, which share it. The cameras here have no address, so
 // the panels show their captions (the live cameras: CamerasTest).
 
-#include "WeighingFixture.h"
 #include "ScreenTest.h"
+#include "WeighingFixture.h"
 #include "granary/modkit/TicketStatus.h"
 #include "granary/modkit/WeighbridgeReading.h"
 
