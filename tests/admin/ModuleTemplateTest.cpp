@@ -66,7 +66,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        f = std::make_unique<AdminFixture>();
+        setUpFixture();
         ProbeForm::events.clear();
         ProbeForm::failIn.clear();
     }

@@ -142,7 +142,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        f.reset();
+        tearDownFixture();
         // The live view ends with the form's panel.
         QVERIFY2(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 5000), "pipelines outlived the form");
     }

@@ -199,7 +199,7 @@ private Q_SLOTS:
     void initTestCase() { camera::setConnectTimeout(500ms); }
     void init()
     {
-        f = std::make_unique<ScreenFixture>();
+        setUpFixture();
         // A pay-desk section without an address: the login succeeds and no
         // camera is contacted, so the panel shows its caption.
         writePayDeskCamera(QString(), u"0"_s);

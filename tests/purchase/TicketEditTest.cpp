@@ -80,7 +80,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        f = std::make_unique<ScreenFixture>();
+        setUpFixture();
         f->setItem(u"粮食品种"_s, u"/小麦/玉米/"_s);
         f->setItem(u"粮食等级"_s, u"/一等/二等/"_s);
         f->setItem(u"车辆型号"_s, u"/货车/三轮车/"_s);

@@ -75,7 +75,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        f = std::make_unique<ScreenFixture>();
+        setUpFixture();
         f->setItem(u"粮食品种"_s, u"/小麦/玉米/"_s);
         f->setItem(u"粮食等级"_s, u"/一等/二等/"_s);
         f->setItem(u"销售客户"_s, u"/东方粮油/南方米业/"_s);

@@ -124,7 +124,7 @@ private:
 private Q_SLOTS:
     void cleanup()
     {
-        f.reset();
+        tearDownFixture();
         QVERIFY2(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 5000),
                  "live views outlived their screen");
     }

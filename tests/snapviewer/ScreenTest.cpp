@@ -228,7 +228,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        f = std::make_unique<ScreenFixture>();
+        setUpFixture();
         insertTickets();
     }
 

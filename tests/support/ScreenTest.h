@@ -19,7 +19,8 @@ protected:
     virtual void tearDownFixture() = 0;
 
 private Q_SLOTS:
-    // A test class with an init or cleanup of its own runs that instead.
+    // A test class with an init or cleanup of its own runs that instead,
+    // and calls setUpFixture or tearDownFixture from it.
     void init() { setUpFixture(); }
     void cleanup() { tearDownFixture(); }
 };

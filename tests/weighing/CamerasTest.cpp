@@ -58,7 +58,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        f.reset();
+        tearDownFixture();
         QVERIFY2(QTest::qWaitFor([] { return camera::livePipelineCount() == 0; }, 5000),
                  "live views outlived their screen");
     }

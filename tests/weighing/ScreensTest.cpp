@@ -84,7 +84,7 @@ private Q_SLOTS:
     void cleanup()
     {
         SetReadingCurrentMs(0);
-        f.reset();
+        tearDownFixture();
     }
 
     void design_data() { addBuildRows(); }
