@@ -1,5 +1,6 @@
 #include "GridRows.h"
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/platform/Gbk.h"
 #include "granary/ui/StringGrid.h"
@@ -23,20 +24,6 @@ struct Range {
     QDate first;
     QDate last;
 };
-
-// The cells a row shows, from the running number on.
-QStringList shownRow(const ui::StringGrid *grid, int row)
-{
-    return gridRow(grid, row).mid(1);
-}
-
-QList<QStringList> gridRows(const ui::StringGrid *grid)
-{
-    QList<QStringList> rows;
-    for (int row = 0; row < grid->rowCount(); ++row)
-        rows.append(shownRow(grid, row));
-    return rows;
-}
 
 // Persons and amounts of two separate periods; each period's persons are
 // its own, so a run that saw the other period's rows shows it.
@@ -63,11 +50,10 @@ QString readFile(const QString &fileName)
 
 } // namespace
 
-class BuyMoneyStatsTest : public QObject {
+class BuyMoneyStatsTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
     QString payerKey;
 
     QWidget *open(TestHostPage *host = nullptr)
@@ -77,7 +63,6 @@ private:
         return host->form(host->openModule(u"qlgl"_s, u"buymoneystats"_s), u"fm_buymoneystats"_s);
     }
 
-    static ui::StringGrid *grid(QWidget *form, const QString &name) { return component<ui::StringGrid>(form, name); }
 
     static void setRange(QWidget *form, const Range &range)
     {
@@ -150,7 +135,7 @@ private:
         for (int run = 0; run < 50 || (child && child->state() != QProcess::NotRunning && clock.elapsed() < 60000);
              ++run) {
             ScreenFixture::click(form, u"bt_cx"_s);
-            QList<QStringList> rows = gridRows(grid(form, u"g0"_s));
+            QList<QStringList> rows = shownRows(grid(form, u"g0"_s));
             rows.removeFirst();
             if (rows != expected)
                 ++wrong;
@@ -161,9 +146,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<ScreenFixture>(); }
-    void cleanup() { f.reset(); }
-
     void opensWithFourEmptyGrids()
     {
         QWidget *form = open();
@@ -205,7 +187,7 @@ private Q_SLOTS:
         setRange(form, kMarch);
         for (int press = 0; press < 2; ++press) {
             ScreenFixture::click(form, u"bt_cx"_s);
-            QList<QStringList> rows = gridRows(grid(form, u"g0"_s));
+            QList<QStringList> rows = shownRows(grid(form, u"g0"_s));
             rows.removeFirst();
             QCOMPARE(rows, kMarchRows);
         }
@@ -217,7 +199,7 @@ private Q_SLOTS:
 
         setRange(form, kApril);
         ScreenFixture::click(form, u"bt_cx"_s);
-        QList<QStringList> rows = gridRows(grid(form, u"g0"_s));
+        QList<QStringList> rows = shownRows(grid(form, u"g0"_s));
         rows.removeFirst();
         QCOMPARE(rows, kAprilRows);
     }
@@ -228,7 +210,7 @@ private Q_SLOTS:
         QWidget *form = open();
         setRange(form, {kMarch.last, kMarch.first});
         ScreenFixture::click(form, u"bt_cx"_s);
-        QList<QStringList> rows = gridRows(grid(form, u"g0"_s));
+        QList<QStringList> rows = shownRows(grid(form, u"g0"_s));
         rows.removeFirst();
         QCOMPARE(rows, (QList<QStringList>{QStringList(7, QString()),
                                            {u"合计"_s, QString(), u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}}));
@@ -242,20 +224,20 @@ private Q_SLOTS:
 
         const QList<QStringList> transfers =
             f->select(u"select 金额,日期,ID from d_fkinfo where 收款人='A张' order by ID"_s);
-        QList<QStringList> g1 = gridRows(grid(form, u"g1"_s));
+        QList<QStringList> g1 = shownRows(grid(form, u"g1"_s));
         g1.removeFirst();
         QCOMPARE(g1, (QList<QStringList>{
                          {u"1"_s, u"admin"_s, u"A张"_s, u"5000"_s, u"2026-03-01"_s, transfers[0][2]},
                          {u"2"_s, u"admin"_s, u"A张"_s, u"3000.5"_s, u"2026-03-03 23:59:59"_s, transfers[1][2]},
                      }));
-        QList<QStringList> g2 = gridRows(grid(form, u"g2"_s));
+        QList<QStringList> g2 = shownRows(grid(form, u"g2"_s));
         g2.removeFirst();
         QCOMPARE(g2, (QList<QStringList>{
                          {u"1"_s, u"admin"_s, u"A张"_s, u"1200"_s, u"2026-03-02 17:30:00"_s, transfers[2][2]},
                      }));
         const QList<QStringList> records =
             f->select(u"select ID from b_fkinfo where 付款人='A张' order by ID"_s);
-        QList<QStringList> g3 = gridRows(grid(form, u"g3"_s));
+        QList<QStringList> g3 = shownRows(grid(form, u"g3"_s));
         g3.removeFirst();
         QCOMPARE(g3, (QList<QStringList>{
                          {u"1"_s, u"0301-001"_s, u"卖粮人"_s, u"小麦"_s, u"1.2"_s, u"5000"_s, u"1000"_s, u"4000"_s,

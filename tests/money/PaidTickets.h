@@ -110,9 +110,7 @@ struct PaidTicketsFixture : ScreenFixture {
         QCOMPARE(gridRow(g, 0), headers);
         QCOMPARE(gridRow(g, 1), QList<QString>(headers.size()));
         const QList<QList<QStringList>> before = tables();
-        dialogs.clear();
-        dialogs.answerNext(ui::kIdYes);
-        click(form, button);
+        answerAndClick(form, button, ui::kIdYes);
         QCOMPARE(dialogs.texts(), QStringList{question});
         QVERIFY(dialogs.errors().isEmpty());
         QCOMPARE(tables(), before);

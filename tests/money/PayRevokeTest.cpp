@@ -1,4 +1,5 @@
 #include "PaidTickets.h"
+#include "ScreenTest.h"
 
 #include "granary/db/Dialect.h"
 #include "granary/modkit/TicketStatus.h"
@@ -22,29 +23,21 @@ constexpr int kIdColumn = 16;
 
 } // namespace
 
-class PayRevokeTest : public QObject {
+class PayRevokeTest : public ScreenTestBase<PaidTicketsFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PaidTicketsFixture> f;
-
     QWidget *open() { return f->open(u"korb"_s, u"payrevoke"_s, u"fm_payrevoke"_s); }
-    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
     static QStringList ids(QWidget *form) { return gridColumn(grid(form), kIdColumn); }
 
     void revoke(QWidget *form, int row, int answer)
     {
         if (row > 0)
             pickRow(grid(form), row);
-        f->dialogs.clear();
-        f->dialogs.answerNext(answer);
-        ScreenFixture::click(form, u"bt_cx"_s);
+        f->answerAndClick(form, u"bt_cx"_s, answer);
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<PaidTicketsFixture>(); }
-    void cleanup() { f.reset(); }
-
     void listsTheDaysPaidTicketsUnderTheirIssueDay()
     {
         const QString first = f->paid(u"1219-001"_s, u"王建国"_s, dayText(0), u"8024"_s, u"admin"_s, dayText(0));

@@ -1,3 +1,5 @@
+#include "ScreenTest.h"
+
 #include "OtherPcs.h"
 #include "PaidTickets.h"
 
@@ -99,14 +101,11 @@ const QString kHoldTicket = u"select ID from b_slinfo where ID=? for update"_s;
 
 } // namespace
 
-class PayWriteOffTest : public QObject {
+class PayWriteOffTest : public ScreenTestBase<PaidTicketsFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PaidTicketsFixture> f;
-
     QWidget *open() { return f->open(u"korb"_s, u"paywriteoff"_s, u"fm_paywriteoff"_s); }
-    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
 
     // The lines as the grid shows them, without the running number.
     static QList<QStringList> lines(QWidget *form)
@@ -131,9 +130,7 @@ private:
     void writeOff(QWidget *form, int row, int answer)
     {
         pickRow(grid(form), row);
-        f->dialogs.clear();
-        f->dialogs.answerNext(answer);
-        ScreenFixture::click(form, u"bt_xz"_s);
+        f->answerAndClick(form, u"bt_xz"_s, answer);
     }
 
     QStringList flags(const QStringList &tickets)
@@ -147,9 +144,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<PaidTicketsFixture>(); }
-    void cleanup() { f.reset(); }
-
     void listsTheOpenLinesByPaymentDate()
     {
         paidRecord(u"0001"_s, u"300"_s, u"chen"_s, dayText(-1), 1);

@@ -1,5 +1,6 @@
 #include "GridRows.h"
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/NumberFields.h"
 #include "granary/ui/StringGrid.h"
@@ -59,14 +60,11 @@ void addBuildRows()
 
 } // namespace
 
-class TransferTest : public QObject {
+class TransferTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *open(const Build &b) { return f->open(u"qlgl"_s, b.module, b.formName); }
-    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
 
     QString operatorName() { return f->select(u"select 姓名 from a_czyh where ID=1"_s).value(0).value(0); }
 
@@ -92,9 +90,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<ScreenFixture>(); }
-    void cleanup() { f.reset(); }
-
     void opensWithTodaysTransfersOfItsKind_data() { addBuildRows(); }
     void opensWithTodaysTransfersOfItsKind()
     {

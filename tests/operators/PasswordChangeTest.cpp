@@ -1,4 +1,5 @@
 #include "OperatorFixture.h"
+#include "ScreenTest.h"
 
 #include "HostTestSupport.h"
 #include "LoginDialog.h"
@@ -24,12 +25,10 @@ QLineEdit *edit(QWidget *form, const QString &name)
 
 } // namespace
 
-class PasswordChangeTest : public QObject {
+class PasswordChangeTest : public ScreenTestBase<OperatorFixture> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<OperatorFixture> f;
-
     // Opens the screen for the operator as the one logged in.
     QWidget *openAs(const QString &id, QPointer<QWidget> *page = nullptr)
     {
@@ -43,8 +42,6 @@ private:
 private Q_SLOTS:
     // The host's main window opens the weighbridge port; there is none here.
     void initTestCase() { qputenv("GRANARY_COM3", "/nonexistent/granary-test-tty"); }
-    void init() { f = std::make_unique<OperatorFixture>(); }
-    void cleanup() { f.reset(); }
 
     void showsTheOperatorsName()
     {

@@ -1,6 +1,7 @@
 #include "PdfPages.h"
 #include "GridRows.h"
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/BusyIndication.h"
 #include "granary/modkit/Decimal.h"
@@ -25,12 +26,6 @@ namespace {
 
 const QDate kFirst(2026, 5, 1);
 const QDate kLast(2026, 5, 3);
-
-// The cells a row shows, from the running number on.
-QStringList shownRow(const ui::StringGrid *grid, int row)
-{
-    return gridRow(grid, row).mid(1);
-}
 
 // The ticket numbers of the data rows, then the TotalsRow's columns 1 to 16.
 QStringList numbers(const ui::StringGrid *grid)
@@ -92,14 +87,11 @@ bool onBaseline(const QRectF &box, double y)
 
 } // namespace
 
-class BuyStatsTest : public QObject {
+class BuyStatsTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *open() { return f->open(u"korb"_s, u"buystats"_s, u"fm_buystats"_s); }
-    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
 
     // A ticket of that day, variety and status; weights and amounts NULL
     // where the text is empty, as before its weighing.
@@ -186,9 +178,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<ScreenFixture>(); }
-    void cleanup() { f.reset(); }
-
     void opensWithTheVarietiesAndAnEmptyBox()
     {
         insertTickets();

@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 #include "granary/modkit/TicketStatus.h"
 
 #include <QComboBox>
@@ -44,12 +45,10 @@ QStringList items(const QComboBox *combo)
 
 } // namespace
 
-class BuyTicketTest : public QObject {
+class BuyTicketTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *open(QPointer<QWidget> *page = nullptr)
     {
         return f->open(u"korb"_s, u"buyticket"_s, u"fm_buyticket"_s, page);
@@ -93,12 +92,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        f = std::make_unique<ScreenFixture>();
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/小麦/玉米/"_s, u"粮食品种"_s});
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/一等/二等/"_s, u"粮食等级"_s});
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/三轮车/货车/"_s, u"车辆型号"_s});
+        setUpFixture();
+        f->setItem(u"粮食品种"_s, u"/小麦/玉米/"_s);
+        f->setItem(u"粮食等级"_s, u"/一等/二等/"_s);
+        f->setItem(u"车辆型号"_s, u"/三轮车/货车/"_s);
     }
-    void cleanup() { f.reset(); }
 
     void firstAndSecondTicketOfTheDay()
     {
@@ -330,7 +328,7 @@ private Q_SLOTS:
 
     void combosHoldTheirListsSorted()
     {
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/b/玉米/ A /c/大豆/"_s, u"粮食品种"_s});
+        f->setItem(u"粮食品种"_s, u"/b/玉米/ A /c/大豆/"_s);
         f->execute(u"delete from a_zcxx where 项目=?"_s, {u"粮食等级"_s});
         QWidget *form = open();
         QVERIFY(form);

@@ -6,6 +6,7 @@
 #include "MjpegTestServer.h"
 #include "PdfPages.h"
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/camera/Camera.h"
 #include "granary/camera/CameraPanel.h"
@@ -53,13 +54,7 @@ QString labelText(QWidget *form, const QString &name) { return component<QLabel>
 QLineEdit *edit(QWidget *form, const QString &name) { return component<QLineEdit>(form, name); }
 QString picked(QWidget *form) { return edit(form, u"et_sfk"_s)->property("Hint").toString(); }
 
-QStringList gridColumn(QWidget *form, int col)
-{
-    QStringList cells;
-    for (int row = 1; row < grid(form)->rowCount(); ++row)
-        cells << grid(form)->cell(col, row);
-    return cells;
-}
+QStringList gridColumn(QWidget *form, int col) { return granary::test::gridColumn(grid(form), col); }
 
 bool pickTicket(QWidget *form, const QString &id)
 {
@@ -99,14 +94,37 @@ double luminanceVariance(const QImage &image)
     return n ? squares / n - (sum / n) * (sum / n) : 0;
 }
 
+// A stored ticket with values beyond what the screens take in: its weights
+// and price, the price as the list shows it and the payable proposed.
+struct HugeStored {
+    QString gross;
+    QString tare;
+    QString price;
+    QString shownPrice;
+    QString payable;
+};
+
+// An amount in the pay edit, typed key by key or set whole, with the words
+// the screen shows for it, the refusal of paying and printing (empty: paid
+// and printed) and the refusal of paying alone, which checks the amount's
+// range and number form before its words.
+struct AmountCase {
+    bool typed;
+    QString amount;
+    QString words;
+    QString refusal;
+    QString payRefusal;
+};
+
 } // namespace
 
-class PaySettleTest : public QObject {
+Q_DECLARE_METATYPE(HugeStored)
+Q_DECLARE_METATYPE(AmountCase)
+
+class PaySettleTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *open() { return f->open(u"korb"_s, u"paysettle"_s, u"fm_paysettle"_s); }
 
     void writePayDeskCamera(const QString &address, const QString &port)
@@ -166,9 +184,7 @@ private:
     // Pays what the voucher shows, answering the confirmation.
     void pay(QWidget *form, int answer = ui::kIdYes)
     {
-        f->dialogs.clear();
-        f->dialogs.answerNext(answer);
-        ScreenFixture::click(form, u"bt_fk"_s);
+        f->answerAndClick(form, u"bt_fk"_s, answer);
     }
     QStringList voucherTexts(QWidget *form)
     {
@@ -183,12 +199,11 @@ private Q_SLOTS:
     void initTestCase() { camera::setConnectTimeout(500ms); }
     void init()
     {
-        f = std::make_unique<ScreenFixture>();
+        setUpFixture();
         // A pay-desk section without an address: the login succeeds and no
         // camera is contacted, so the panel shows its caption.
         writePayDeskCamera(QString(), u"0"_s);
     }
-    void cleanup() { f.reset(); }
 
     void listsTareWeighedTicketsComputedByTheDatabase()
     {
@@ -336,33 +351,29 @@ private Q_SLOTS:
     // with fen) clears them, and an emptied amount keeps the words before.
     void payAndPrintWaitForAmountAndWords_data()
     {
-        QTest::addColumn<bool>("typed");
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("words");
-        QTest::addColumn<QString>("refusal"); // empty: paid and printed
-        // Paying checks the amount's range and number form before its words.
-        QTest::addColumn<QString>("payRefusal");
-        QTest::newRow("largest typed") << true << u"21474836"_s << u"贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s
-                                       << QString() << QString();
-        QTest::newRow("largest negative") << false << u"-21474836"_s << u"负贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s
-                                          << QString() << QString();
-        QTest::newRow("one above typed") << true << u"21474837"_s << QString() << kAmountHasNoWords
-                                         << kAmountOutOfRange;
-        QTest::newRow("nine digits typed") << true << u"214748367"_s << QString() << kAmountHasNoWords
-                                           << kAmountOutOfRange;
-        QTest::newRow("negative one above") << false << u"-21474837"_s << QString() << kAmountHasNoWords
-                                            << kAmountOutOfRange;
-        QTest::newRow("with fen") << false << u"1234.5"_s << QString() << kAmountHasNoWords << kAmountHasNoWords;
-        QTest::newRow("emptied") << true << QString() << u"壹仟贰佰叁拾伍元整"_s << kWordsOfAnotherAmount
-                                 << kAmountNotANumber;
+        QTest::addColumn<AmountCase>("row");
+        QTest::addRow("largest typed")
+            << AmountCase{true, u"21474836"_s, u"贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s, QString(), QString()};
+        QTest::addRow("largest negative")
+            << AmountCase{false, u"-21474836"_s, u"负贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s, QString(), QString()};
+        QTest::addRow("one above typed")
+            << AmountCase{true, u"21474837"_s, QString(), kAmountHasNoWords, kAmountOutOfRange};
+        QTest::addRow("nine digits typed")
+            << AmountCase{true, u"214748367"_s, QString(), kAmountHasNoWords, kAmountOutOfRange};
+        QTest::addRow("negative one above")
+            << AmountCase{false, u"-21474837"_s, QString(), kAmountHasNoWords, kAmountOutOfRange};
+        QTest::addRow("with fen") << AmountCase{false, u"1234.5"_s, QString(), kAmountHasNoWords, kAmountHasNoWords};
+        QTest::addRow("emptied")
+            << AmountCase{true, QString(), u"壹仟贰佰叁拾伍元整"_s, kWordsOfAnotherAmount, kAmountNotANumber};
     }
     void payAndPrintWaitForAmountAndWords()
     {
-        QFETCH(bool, typed);
-        QFETCH(QString, amount);
-        QFETCH(QString, words);
-        QFETCH(QString, refusal);
-        QFETCH(QString, payRefusal);
+        QFETCH(AmountCase, row);
+        const bool typed = row.typed;
+        const QString &amount = row.amount;
+        const QString &words = row.words;
+        const QString &refusal = row.refusal;
+        const QString &payRefusal = row.payRefusal;
         const QString id = insertPayable(u"1219-001"_s, u"1234.5"_s);
         QWidget *form = open();
         QVERIFY(pickTicket(form, id));
@@ -554,28 +565,25 @@ private Q_SLOTS:
     // without a conversion error; such an amount has no words and is not paid.
     void hugeStoredValuesAreListedAndProposed_data()
     {
-        QTest::addColumn<QString>("gross");
-        QTest::addColumn<QString>("tare");
-        QTest::addColumn<QString>("price");
-        QTest::addColumn<QString>("shownPrice");
-        QTest::addColumn<QString>("payable");
-        QTest::newRow("price of 26 digits") << u"20000"_s << u"0"_s << u"99999999999999999999999999"_s
-                                            << u"1e+26"_s << u"4e+30"_s;
-        QTest::newRow("price of 1e+26, tare above gross") << u"0"_s << u"20000"_s << u"1e26"_s << u"1e+26"_s
-                                                          << u"-4e+30"_s;
+        QTest::addColumn<HugeStored>("row");
+        QTest::addRow("price of 26 digits")
+            << HugeStored{u"20000"_s, u"0"_s, u"99999999999999999999999999"_s, u"1e+26"_s, u"4e+30"_s};
+        QTest::addRow("price of 1e+26, tare above gross")
+            << HugeStored{u"0"_s, u"20000"_s, u"1e26"_s, u"1e+26"_s, u"-4e+30"_s};
         // Beyond a double: SQLite keeps an infinity, PostgreSQL the number.
         const bool sqlite = engineUnderTest() == db::Engine::SQLite;
-        QTest::newRow("payable beyond a double") << u"20000"_s << u"0"_s << u"1e305"_s << u"1e+305"_s
-                                                 << (sqlite ? u"inf"_s : u"4e+309"_s);
-        QTest::newRow("weight beyond a weighbridge") << u"1e20"_s << u"0"_s << u"1.5"_s << u"1.5"_s << u"3e+20"_s;
+        QTest::addRow("payable beyond a double")
+            << HugeStored{u"20000"_s, u"0"_s, u"1e305"_s, u"1e+305"_s, sqlite ? u"inf"_s : u"4e+309"_s};
+        QTest::addRow("weight beyond a weighbridge") << HugeStored{u"1e20"_s, u"0"_s, u"1.5"_s, u"1.5"_s, u"3e+20"_s};
     }
     void hugeStoredValuesAreListedAndProposed()
     {
-        QFETCH(QString, gross);
-        QFETCH(QString, tare);
-        QFETCH(QString, price);
-        QFETCH(QString, shownPrice);
-        QFETCH(QString, payable);
+        QFETCH(HugeStored, row);
+        const QString &gross = row.gross;
+        const QString &tare = row.tare;
+        const QString &price = row.price;
+        const QString &shownPrice = row.shownPrice;
+        const QString &payable = row.payable;
         const QString id = insertTicket(u"1219-001"_s, status::kTare, gross, tare, price);
         const QString other = insertPayable(u"1219-002"_s, u"80"_s);
         QWidget *form = open();

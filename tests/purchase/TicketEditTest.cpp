@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/TicketStatus.h"
 #include "granary/ui/StringGrid.h"
@@ -29,14 +30,6 @@ QString day(int offset)
     return QDate::currentDate().addDays(offset).toString(u"yyyy-MM-dd"_s);
 }
 
-QStringList gridRow(const ui::StringGrid *grid, int row)
-{
-    QStringList cells;
-    for (int col = 0; col < grid->colCount(); ++col)
-        cells.append(grid->cell(col, row));
-    return cells;
-}
-
 // What the dialog shows, in the order of the grid's columns 2 to 15.
 QStringList dialogTexts(QDialog *dialog)
 {
@@ -57,18 +50,15 @@ QStringList dialogTexts(QDialog *dialog)
 
 } // namespace
 
-class TicketEditTest : public QObject {
+class TicketEditTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *open(QPointer<QWidget> *page = nullptr)
     {
         return f->open(u"korb"_s, u"ticketedit"_s, u"fm_ticketedit"_s, page);
     }
 
-    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
 
     void insertTicket(const QString &number, const QString &seller, const QString &status, const QString &date)
     {
@@ -90,12 +80,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        f = std::make_unique<ScreenFixture>();
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/小麦/玉米/"_s, u"粮食品种"_s});
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/一等/二等/"_s, u"粮食等级"_s});
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/货车/三轮车/"_s, u"车辆型号"_s});
+        setUpFixture();
+        f->setItem(u"粮食品种"_s, u"/小麦/玉米/"_s);
+        f->setItem(u"粮食等级"_s, u"/一等/二等/"_s);
+        f->setItem(u"车辆型号"_s, u"/货车/三轮车/"_s);
     }
-    void cleanup() { f.reset(); }
 
     void listsIssuedTicketsOfEveryDay()
     {
@@ -130,13 +119,7 @@ private Q_SLOTS:
         QCOMPARE(g->cell(1, 1), u"1"_s);
     }
 
-    void deleteAsksFirst_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("deleted");
-        QTest::newRow("yes") << ui::kIdYes << true;
-        QTest::newRow("no") << ui::kIdNo << false;
-    }
+    void deleteAsksFirst_data() { addYesNoRows("deleted"); }
 
     void deleteAsksFirst()
     {

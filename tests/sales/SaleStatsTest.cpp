@@ -1,4 +1,5 @@
 #include "SalesFixture.h"
+#include "ScreenTest.h"
 
 #include <QDateEdit>
 
@@ -6,14 +7,11 @@ using namespace Qt::StringLiterals;
 using namespace granary;
 using namespace granary::test;
 
-class SaleStatsTest : public QObject {
+class SaleStatsTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *open() { return f->open(u"xsgl"_s, u"salestats"_s, u"fm_saledataedit"_s); }
-    static ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g"_s); }
 
     QString tallied(const QString &number, const QString &saleTime, const QString &net, const QString &total,
                     const QString &status = u"统计"_s)
@@ -41,9 +39,6 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { f = std::make_unique<ScreenFixture>(); }
-    void cleanup() { f.reset(); }
-
     void openingShowsAnEmptyGrid()
     {
         tallied(u"S1"_s, SaleTime(), u"20000"_s, u"48000"_s);

@@ -1,4 +1,5 @@
 #include "SalesFixture.h"
+#include "ScreenTest.h"
 
 #include "granary/modkit/NumberFields.h"
 
@@ -32,12 +33,10 @@ QString now()
 
 } // namespace
 
-class SaleTicketTest : public QObject {
+class SaleTicketTest : public ScreenTestBase<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScreenFixture> f;
-
     QWidget *open() { return f->open(u"xsgl"_s, u"saleticket"_s, u"fm_saleticket"_s); }
 
     static QLineEdit *edit(QWidget *form, const QString &name) { return component<QLineEdit>(form, name); }
@@ -76,14 +75,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        f = std::make_unique<ScreenFixture>();
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/小麦/玉米/"_s, u"粮食品种"_s});
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/一等/二等/"_s, u"粮食等级"_s});
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/东方粮油/南方米业/"_s, u"销售客户"_s});
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/苏A12345/"_s, u"销售车号"_s});
-        f->execute(u"update a_zcxx set 内容=? where 项目=?"_s, {u"/货车/"_s, u"销售车型"_s});
+        setUpFixture();
+        f->setItem(u"粮食品种"_s, u"/小麦/玉米/"_s);
+        f->setItem(u"粮食等级"_s, u"/一等/二等/"_s);
+        f->setItem(u"销售客户"_s, u"/东方粮油/南方米业/"_s);
+        f->setItem(u"销售车号"_s, u"/苏A12345/"_s);
+        f->setItem(u"销售车型"_s, u"/货车/"_s);
     }
-    void cleanup() { f.reset(); }
 
     void firstAndSecondTicketOfTheDay()
     {

@@ -18,6 +18,29 @@ inline QStringList gridRow(const ui::StringGrid *grid, int row)
     return cells;
 }
 
+// Every row of the grid, header row first, each from column 0.
+inline QList<QStringList> gridRows(const ui::StringGrid *grid)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        rows.append(gridRow(grid, row));
+    return rows;
+}
+
+inline QList<QStringList> gridRows(const ui::StringGrid &grid) { return gridRows(&grid); }
+
+// The cells a row shows, from the running number on.
+inline QStringList shownRow(const ui::StringGrid *grid, int row) { return gridRow(grid, row).mid(1); }
+
+// Every row as it shows, header row first, from the running number on.
+inline QList<QStringList> shownRows(const ui::StringGrid *grid)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        rows.append(shownRow(grid, row));
+    return rows;
+}
+
 // One column of every data row, top to bottom.
 inline QStringList gridColumn(const ui::StringGrid *grid, int col)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridRows.h"
 #include "TestDatabase.h"
 #include "TestDialogs.h"
 #include "TestHostPage.h"
@@ -35,6 +36,9 @@ struct ScreenFixture {
     RecordingResponder dialogs;
     std::unique_ptr<TestHostPage> host;
 
+    // The component name of the result grid on most screens.
+    static inline const QString kGrid = QStringLiteral("g");
+
     explicit ScreenFixture(int operatorId = 1)
         : host(std::make_unique<TestHostPage>(database.connection(), operatorId))
     {
@@ -53,6 +57,12 @@ struct ScreenFixture {
     QList<QStringList> select(const QString &sql, const QVariantList &params = {})
     {
         return rows(connection(), sql, params);
+    }
+
+    // Sets the content of an a_zcxx item (a list the screens offer, a setting).
+    void setItem(const QString &name, const QString &content)
+    {
+        execute(QStringLiteral("update a_zcxx set 内容=? where 项目=?"), {content, name});
     }
 
     // The notices and confirmations shown, without the error messages.
@@ -92,7 +102,26 @@ struct ScreenFixture {
         QVERIFY2(widget, qPrintable(QStringLiteral("no button ") + button));
         QTest::mouseClick(widget, Qt::LeftButton);
     }
+
+    // Clicks the button with only this answer waiting for the confirmation
+    // it asks, and nothing recorded from before.
+    void answerAndClick(QWidget *form, const QString &button, int answer)
+    {
+        dialogs.clear();
+        dialogs.answerNext(answer);
+        click(form, button);
+    }
 };
+
+// The two rows of a confirmation: the answer, and whether the action then
+// happened (the column named outcome).
+inline void addYesNoRows(const char *outcome)
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>(outcome);
+    QTest::newRow("yes") << ui::kIdYes << true;
+    QTest::newRow("no") << ui::kIdNo << false;
+}
 
 // Types text key by key into the widget, as the operator's keyboard (or
 // input method, for Chinese characters) would deliver it.

@@ -53,6 +53,9 @@ inline QString today(int offsetDays = 0)
 }
 
 struct WeighingFixture : ScreenFixture {
+    // The weighing screens' list of tickets.
+    static inline const QString kGrid = u"g1"_s;
+
     WeighingFixture()
     {
         // Camera sections without an address: the logins succeed and no
@@ -116,20 +119,13 @@ struct WeighingFixture : ScreenFixture {
     }
 };
 
-inline ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, u"g1"_s); }
+inline ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, WeighingFixture::kGrid); }
 inline QLineEdit *lineEdit(QWidget *form, const QString &name) { return component<QLineEdit>(form, name); }
 inline QString readOut(QWidget *form) { return component<QLabel>(form, u"p_dbsj"_s)->text(); }
 inline QString pickedKey(QWidget *form) { return lineEdit(form, u"et_sgdh"_s)->property("Hint").toString(); }
 
 // Column c of every data row of the grid.
-inline QStringList gridColumn(QWidget *form, int col)
-{
-    QStringList cells;
-    ui::StringGrid *g = grid(form);
-    for (int row = 1; row < g->rowCount(); ++row)
-        cells << g->cell(col, row);
-    return cells;
-}
+inline QStringList gridColumn(QWidget *form, int col) { return gridColumn(grid(form), col); }
 
 // Clicks the grid row whose key column holds the key, as the operator does.
 inline bool pickRow(ui::StringGrid *g, int keyColumn, const QString &key)
