@@ -85,9 +85,9 @@ Tfm_buymoneystats::Tfm_buymoneystats()
     dt_rq2 = DayEdit(bsSkinPanel1, u"dt_rq2"_s, 240, 19, 153, 23);
     for (QDateEdit *edit : {dt_rq1, dt_rq2})
         edit->setFont(DesignFont(u"Arial"_s, 15));
-    CaptionBeside(bsSkinPanel1, u"Label1"_s, u"日期："_s, 16, dt_rq1);
+    CaptionBeside(bsSkinPanel1, u"lb_rq"_s, u"日期："_s, 16, dt_rq1);
     auto *tilde = new QLabel(u"~"_s, bsSkinPanel1);
-    tilde->setObjectName(u"Label2"_s);
+    tilde->setObjectName(u"lb_to"_s);
     tilde->setAlignment(Qt::AlignCenter);
     tilde->setGeometry(217, 19, 23, 23);
 

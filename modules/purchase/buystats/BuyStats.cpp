@@ -57,9 +57,9 @@ Tfm_buystats::Tfm_buystats()
     dayFont.setBold(true);
     for (QDateEdit *edit : {dt1, dt2})
         edit->setFont(dayFont);
-    QLabel *days = CaptionBeside(p_a, u"Label1"_s, u"统计日期："_s, 24, dt1);
+    QLabel *days = CaptionBeside(p_a, u"lb_rq"_s, u"统计日期："_s, 24, dt1);
     auto *tilde = new QLabel(u"~"_s, p_a);
-    tilde->setObjectName(u"Label3"_s);
+    tilde->setObjectName(u"lb_to"_s);
     tilde->setAlignment(Qt::AlignCenter);
     tilde->setGeometry(248, 32, 26, 24);
 
@@ -71,7 +71,7 @@ Tfm_buystats::Tfm_buystats()
     QFont varietyFont = DesignFont(u"Arial"_s, 19);
     varietyFont.setBold(true);
     cb_pz->setFont(varietyFont);
-    QLabel *variety = CaptionBeside(p_a, u"Label2"_s, u"统计品种： "_s, 432, cb_pz);
+    QLabel *variety = CaptionBeside(p_a, u"lb_pz"_s, u"统计品种： "_s, 432, cb_pz);
     QFont boldLabels = labelFont;
     boldLabels.setBold(true);
     for (QLabel *label : {days, tilde, variety})

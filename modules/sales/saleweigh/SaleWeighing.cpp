@@ -32,11 +32,11 @@ constexpr GridColumn kColumns[] = {
 constexpr SaleWeighingTexts kBuilds[] = {
     {"saleweighgross",
      {u"fm_saleweighgross", u"过磅称重", u"销售称重单号", kColumns, true, 628, 313},
-     u"提交毛重", u"称皮重", tickets::SalesWeighing::Gross, u"请选择你要称量毛重的收购单号！",
+     u"提交毛重", &status::kTare, tickets::SalesWeighing::Gross, u"请选择你要称量毛重的收购单号！",
      {u"m1", u"m2", u"m3", u"m4"}},
     {"saleweightare",
      {u"fm_saleweightare", u"过磅称重", u"销售称重单号", kColumns, true, 628, 313},
-     u"提交皮重", u"称毛重", tickets::SalesWeighing::Tare, u"请选择你要称量皮重的收购单号！",
+     u"提交皮重", &status::kGross, tickets::SalesWeighing::Tare, u"请选择你要称量皮重的收购单号！",
      {u"p1", u"p2", u"p3", u"p4"}},
 };
 
@@ -120,7 +120,7 @@ tickets::ThenSelect SaleWeighingScreen::WaitingList() const
 {
     // Tickets sold today, from the clock at each reading.
     const QVariantList today = DayRange(IssueDateText());
-    return {kListSql, QVariantList() << today << status::kIssued << today << m_texts.secondListed.toString()};
+    return {kListSql, QVariantList() << today << status::kIssued << today << *m_texts.secondListed};
 }
 
 void SaleWeighingScreen::ReadList()

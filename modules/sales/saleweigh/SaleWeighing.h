@@ -18,7 +18,7 @@ struct SaleWeighingTexts {
     const char *module;          // the build's module name
     WeighingFrame frame;
     QStringView submitCaption;   // bt_tj
-    QStringView secondListed;    // the other weighing's first status
+    const QString *secondListed; // the other weighing's first status
     tickets::SalesWeighing weighing; // what the submit writes
     QStringView noTicketPicked;  // the notice of a submit without a pick
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
