@@ -475,8 +475,8 @@ void TestStringGrid::refillKeepsThePickedRow()
 }
 
 QTEST_MAIN(TestStringGrid)
-// Rows are kept one byte a character when they can be, with short offsets
-// when they are short: every kind of row must read back exactly, alone and
+// Cells are kept one byte a character when they can be, with short offsets
+// when their row is short: every kind of row must read back exactly, alone and
 // mixed with the others, across blocks, and after a cut.
 void TestStringGrid::gridRowsKeepEveryKindOfText_data()
 {
@@ -493,9 +493,10 @@ void TestStringGrid::gridRowsKeepEveryKindOfText_data()
         {"first character past latin-1", {u"1"_s, pastLatin1, QString(), u"2"_s}, 500},
         {"chinese", {u"1"_s, u"张三"_s, QString(), u"卖粮人"_s}, 500},
         {"empty row", {QString(), QString(), QString(), QString()}, 500},
-        {"ascii row past 64K", {QString(70000, u'7'), u"a"_s, QString(), u"b"_s}, 3},
-        {"chinese row past 64K", {u"1"_s, QString(40000, u'宽'), QString(30000, u'x'), u"2"_s}, 3},
-        {"row of 64K - 1 characters", {QString(0xFFFE, u'a'), QString(), QString(), QString()}, 3},
+        {"chinese after odd latin-1", {u"abc"_s, u"张"_s, u"d\u00e9"_s, u"宽宽"_s}, 500},
+        {"ascii row past 32K bytes", {QString(40000, u'7'), u"a"_s, QString(), u"b"_s}, 3},
+        {"chinese row past 32K bytes", {u"1"_s, QString(16400, u'宽'), QString(30000, u'x'), u"2"_s}, 3},
+        {"row of 32K - 1 bytes", {QString(0x7FFE, u'a'), QString(), QString(), QString()}, 3},
         {"rows over several blocks", {QString(3000, u'n'), QString(1000, u'宽'), u"1"_s, u"2"_s}, 4000},
     };
     QTest::addColumn<QStringList>("row");

@@ -12,6 +12,8 @@ namespace {
 // for a short list.
 constexpr std::size_t kBlockBytes = std::size_t(1) << 23;
 
+constexpr std::uint32_t kWideCell = 1u << 31;
+
 } // namespace
 
 GridRows::GridRows(int cols) : m_cols(std::max(cols, 1)) {}
@@ -21,9 +23,11 @@ void GridRows::reserveRows(int rows)
     m_rowStart.reserve(std::size_t(std::max(rows, 0)));
 }
 
-char *GridRows::room(std::size_t bytes, std::size_t align)
+char *GridRows::room(std::size_t bytes)
 {
-    std::size_t at = (m_used + align - 1) / align * align;
+    // Every row starts on an even byte, so that its UTF-16 cells are
+    // aligned for reading in place.
+    std::size_t at = m_used + (m_used & 1);
     if (m_blocks.empty() || at + bytes > m_blockSize.back()) {
         // A list of a few rows gets a small block; later blocks are full size.
         const std::size_t size = std::max(bytes, m_blocks.empty() ? std::size_t(8192) : kBlockBytes);
@@ -38,58 +42,73 @@ char *GridRows::room(std::size_t bytes, std::size_t align)
 void GridRows::append(QStringView text)
 {
     // The row's cells gather here first: only with its last cell is it known
-    // whether the row fits one byte a character and 16-bit offsets.
+    // whether the row fits 16-bit offsets.
     const qsizetype chars = text.size();
     const char16_t *from = text.utf16();
+    char16_t bits = 0;
     for (qsizetype i = 0; i < chars; ++i)
-        m_rowBits |= from[i];
+        bits |= from[i];
     m_rowChars.insert(m_rowChars.end(), from, from + chars);
-    m_rowEnds.push_back(std::uint32_t(m_rowChars.size()));
+    m_rowEnds.push_back(std::uint32_t(m_rowChars.size()) | (bits > 0xFF ? kWideCell : 0));
     if (int(m_rowEnds.size()) == m_cols)
         keepRow();
 }
 
 void GridRows::keepRow()
 {
-    const std::size_t chars = m_rowChars.size();
-    const bool wide = m_rowBits > 0xFF;
-    const bool longEnds = chars > 0xFFFF;
+    // The cells' byte ends: a UTF-16 cell two bytes a character from an
+    // even offset, the others one.
+    std::size_t bytes = 0;
+    std::size_t begin = 0;
+    for (std::uint32_t &end : m_rowEnds) {
+        const std::size_t chars = (end & ~kWideCell) - begin;
+        begin = end & ~kWideCell;
+        if (end & kWideCell)
+            bytes += (bytes & 1) + 2 * chars;
+        else
+            bytes += chars;
+        if (bytes >= kWideCell)
+            throw std::length_error("grid row too long");
+        end = std::uint32_t(bytes) | (end & kWideCell);
+    }
+    const bool longEnds = bytes >= (1u << 15);
     const std::size_t endBytes = std::size_t(m_cols) * (longEnds ? 4 : 2);
-    const std::size_t bytes = endBytes + chars * (wide ? 2 : 1);
-    if (bytes > kOffsetMask)
-        throw std::length_error("grid row too long");
-    // A UTF-16 row starts on an even byte, so that its characters after the
-    // even-sized offsets are aligned for reading in place.
-    char *at = room(bytes, wide ? 2 : 1);
-    if (longEnds) {
-        std::memcpy(at, m_rowEnds.data(), endBytes);
-    } else {
-        for (int col = 0; col < m_cols; ++col) {
-            const std::uint16_t end = std::uint16_t(m_rowEnds[std::size_t(col)]);
-            std::memcpy(at + 2 * col, &end, 2);
+    char *at = room(endBytes + bytes);
+    char *text = at + endBytes;
+    const char16_t *from = m_rowChars.data();
+    std::size_t written = 0;
+    for (int col = 0; col < m_cols; ++col) {
+        const std::uint32_t end = m_rowEnds[std::size_t(col)];
+        const std::size_t last = end & ~kWideCell;
+        if (end & kWideCell) {
+            written += written & 1;
+            const std::size_t chars = (last - written) / 2;
+            std::memcpy(text + written, from, chars * 2);
+            from += chars;
+        } else {
+            for (; written < last; ++written)
+                text[written] = char(*from++);
+        }
+        written = last;
+        if (longEnds) {
+            std::memcpy(at + 4 * col, &end, 4);
+        } else {
+            const std::uint16_t shortEnd = std::uint16_t(last | ((end & kWideCell) ? 1u << 15 : 0));
+            std::memcpy(at + 2 * col, &shortEnd, 2);
         }
     }
-    char *text = at + endBytes;
-    if (wide) {
-        std::memcpy(text, m_rowChars.data(), chars * 2);
-    } else {
-        for (std::size_t i = 0; i < chars; ++i)
-            text[i] = char(m_rowChars[i]);
-    }
     const std::uint32_t offset = std::uint32_t(at - m_blocks.back().get());
-    m_rowStart.push_back({std::uint32_t(m_blocks.size() - 1),
-                          offset | (wide ? kWide : 0) | (longEnds ? kLongEnds : 0)});
+    m_rowStart.push_back({std::uint32_t(m_blocks.size() - 1), offset | (longEnds ? kLongEnds : 0)});
     m_rowChars.clear();
     m_rowEnds.clear();
-    m_rowBits = 0;
 }
 
 GridRows::Row GridRows::rowAt(int row) const
 {
     const RowStart start = m_rowStart[std::size_t(row)];
-    const char *at = m_blocks[start.block].get() + (start.at & kOffsetMask);
+    const char *at = m_blocks[start.block].get() + (start.at & ~kLongEnds);
     const bool longEnds = start.at & kLongEnds;
-    return {at, at + std::size_t(m_cols) * (longEnds ? 4 : 2), bool(start.at & kWide), longEnds};
+    return {at, at + std::size_t(m_cols) * (longEnds ? 4 : 2), longEnds};
 }
 
 QAnyStringView GridRows::cell(int row, int col) const
@@ -97,14 +116,13 @@ QAnyStringView GridRows::cell(int row, int col) const
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return {};
     const Row r = rowAt(row);
-    return r.text(col == 0 ? 0 : r.end(col - 1), r.end(col));
+    return r.text(col == 0 ? 0 : r.end(col - 1) & r.offsetMask(), r.end(col));
 }
 
 void GridRows::truncate(int rows)
 {
     m_rowChars.clear();
     m_rowEnds.clear();
-    m_rowBits = 0;
     if (rows >= rowCount())
         return;
     rows = std::max(rows, 0);
@@ -116,8 +134,7 @@ void GridRows::truncate(int rows)
         const RowStart last = m_rowStart[std::size_t(rows - 1)];
         keepBlocks = last.block + 1;
         const Row r = rowAt(rows - 1);
-        m_used = std::size_t(r.chars - m_blocks[last.block].get()) +
-                 std::size_t(r.end(m_cols - 1)) * (r.wide ? 2 : 1);
+        m_used = std::size_t(r.chars - m_blocks[last.block].get()) + (r.end(m_cols - 1) & r.offsetMask());
     }
     m_blocks.resize(keepBlocks);
     m_blockSize.resize(keepBlocks);

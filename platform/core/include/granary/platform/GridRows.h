@@ -16,9 +16,9 @@ namespace granary {
 // The texts of a grid's rows, kept compactly: the characters of many rows in
 // large blocks, each row with its cells' end offsets in front of its
 // characters, instead of an object per cell.
-// Most rows of a list are numbers, dates, keys and codes: a row whose
+// Most cells of a list are numbers, dates, keys and codes: a cell whose
 // characters are all Latin-1 keeps one byte a character, the others UTF-16;
-// a row under 64 K characters keeps 16-bit end offsets.
+// a row under 32 K bytes keeps 16-bit end offsets.
 // The string grid shows them; the database layer keeps a held result in
 // them.
 // Filled cell by cell, row after row; a row is complete after colCount()
@@ -34,7 +34,7 @@ public:
     // The next cell: the first cell of a new row when the last row is full.
     void append(QStringView text);
 
-    // Latin-1 or UTF-16, as the row is kept; valid until the rows change.
+    // Latin-1 or UTF-16, as the cell is kept; valid until the rows change.
     QAnyStringView cell(int row, int col) const;
 
     // visit(row, col, text) for every cell of the complete rows from
@@ -50,7 +50,7 @@ public:
             for (int col = 0; col < m_cols; ++col) {
                 const std::uint32_t end = r.end(col);
                 visit(row, col, r.text(begin, end));
-                begin = end;
+                begin = end & r.offsetMask();
             }
         }
     }
@@ -59,23 +59,22 @@ public:
     void truncate(int rows);
 
 private:
-    // A row's place: its block and its byte offset there, with the row's
-    // two layout bits in the offset's top bits.
     struct RowStart {
         std::uint32_t block;
-        std::uint32_t at;
+        std::uint32_t at; // the byte offset there, kLongEnds in its top bit
     };
-    static constexpr std::uint32_t kWide = 1u << 31;      // UTF-16 characters
-    static constexpr std::uint32_t kLongEnds = 1u << 30;  // 32-bit end offsets
-    static constexpr std::uint32_t kOffsetMask = kLongEnds - 1;
+    static constexpr std::uint32_t kLongEnds = 1u << 31;
 
-    // A complete row as kept: its end offsets, then its characters.
+    // A complete row as kept: its cells' ends (byte offsets after the
+    // row's characters start, the top bit set for a UTF-16 cell, which
+    // starts on an even offset), then its characters.
     struct Row {
         const char *ends;
         const char *chars;
-        bool wide;
         bool longEnds;
 
+        std::uint32_t wideBit() const { return longEnds ? 1u << 31 : 1u << 15; }
+        std::uint32_t offsetMask() const { return wideBit() - 1; }
         std::uint32_t end(int col) const
         {
             if (longEnds) {
@@ -87,16 +86,20 @@ private:
             std::memcpy(&e, ends + 2 * col, 2);
             return e;
         }
+        // The cell that ends at `end`, the one before it at `begin`.
         QAnyStringView text(std::uint32_t begin, std::uint32_t end) const
         {
-            if (wide)
-                return QStringView(reinterpret_cast<const char16_t *>(chars) + begin, qsizetype(end - begin));
-            return QLatin1StringView(chars + begin, qsizetype(end - begin));
+            const std::uint32_t last = end & offsetMask();
+            if (end & wideBit()) {
+                begin += begin & 1;
+                return QStringView(reinterpret_cast<const char16_t *>(chars + begin), qsizetype(last - begin) / 2);
+            }
+            return QLatin1StringView(chars + begin, qsizetype(last - begin));
         }
     };
 
     Row rowAt(int row) const;
-    char *room(std::size_t bytes, std::size_t align);
+    char *room(std::size_t bytes);
     void keepRow();
 
     int m_cols;
@@ -106,8 +109,7 @@ private:
     std::vector<RowStart> m_rowStart;  // per complete row
     // The row being filled, kept once its last cell is in.
     std::vector<char16_t> m_rowChars;
-    std::vector<std::uint32_t> m_rowEnds;
-    char16_t m_rowBits = 0; // the row's characters or-ed together
+    std::vector<std::uint32_t> m_rowEnds; // characters; the top bit for a UTF-16 cell
 };
 
 } // namespace granary
