@@ -7,6 +7,8 @@
 //   - the money reconciliation over a payment for every fifth ticket (40
 //     payers) and 2,000 transfers, for the whole year, and the detail grids
 //     of its first person.
+// Then where the year's read goes; on SQLite also the bare statement in
+// SQLite's own interface, with and without its sort.
 //
 //   granary_bench_stats [sqlite|pgsql|all] [rounds] [tickets]
 //
