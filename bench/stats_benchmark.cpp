@@ -7,6 +7,8 @@
 //   - the money reconciliation over a payment for every fifth ticket (40
 //     payers) and 2,000 transfers, for the whole year, and the detail grids
 //     of its first person.
+// Then where the year's read goes; on SQLite also the bare statement in
+// SQLite's own interface, with and without its sort.
 //
 //   granary_bench_stats [sqlite|pgsql|all] [rounds] [tickets]
 //
@@ -35,6 +37,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -257,6 +262,52 @@ void whereTheReadGoes(const QString &engine, Connection &connection, const Case 
     std::fflush(stdout);
 }
 
+// The year's statement alone in SQLite's own interface, the rows stepped
+// through without a value read: as the screen runs it, without its order,
+// and in the table's own order (the planner told not to use the day index),
+// each with its plan.
+void sqliteBareStatement(Connection &connection, const Case &c, int rounds)
+{
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
+    const QString sql = c.directSql.first();
+    QString unordered = sql;
+    unordered.chop(qsizetype(std::char_traits<char16_t>::length(u" order by ID")));
+    QString tableOrder = sql;
+    tableOrder.replace(u"from b_slinfo"_s, u"from b_slinfo not indexed"_s);
+    const auto stepAll = [&](const QString &text, bool plan) {
+        const QByteArray utf8 = (plan ? u"explain query plan "_s + text : text).toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK)
+            throw granary::DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        for (int i = 0; i < int(c.directParams.size()); ++i) {
+            const QByteArray value = c.directParams[i].toString().toUtf8();
+            sqlite3_bind_text(statement, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        }
+        QStringList steps;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++g_sink;
+            if (plan)
+                steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
+        }
+        sqlite3_finalize(statement);
+        return steps.join(u"; "_s);
+    };
+    const auto timed = [&](const char *what, const QString &text) {
+        std::vector<double> times;
+        for (int round = 0; round <= rounds; ++round) {
+            const double ms = timeIt([&] { stepAll(text, false); });
+            if (round > 0)
+                times.push_back(ms);
+        }
+        std::printf("SQLite     %-28s bare statement, %-22s %8.2f ms  (%s)\n", c.what, what,
+                    granary::bench::median(times), qPrintable(stepAll(text, true)));
+        std::fflush(stdout);
+    };
+    timed("as the screen runs it", sql);
+    timed("without its order", unordered);
+    timed("in the table's order", tableOrder);
+}
+
 void run(const QString &engine, Connection &connection, int rounds, bool held)
 {
     granary::schema::createTables(connection);
@@ -288,6 +339,8 @@ void run(const QString &engine, Connection &connection, int rounds, bool held)
     for (const Case &c : cases)
         runCase(engine, connection, c, rounds);
     whereTheReadGoes(engine, connection, cases[1], rounds);
+    if (engine == u"SQLite")
+        sqliteBareStatement(connection, cases[1], rounds);
     if (held)
         runHeldInMemory(engine, connection, cases[1], 10, 14, rounds);
 }

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using granary::ui::GridRows;
 using granary::ui::StringGrid;
 
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void handlerMayRefillGrid();
     void filledRowsAndWrittenCells();
     void refillKeepsThePickedRow();
+    void gridRowsKeepEveryKindOfText_data();
+    void gridRowsKeepEveryKindOfText();
 
 private:
     void showGrid(StringGrid &grid);
@@ -469,6 +472,79 @@ void StringGridTest::refillKeepsThePickedRow()
     QCOMPARE(grid.row(), 3);
     QCOMPARE(selectedGridRows(grid), QList<int>{3});
     QCOMPARE(grid.cell(2, grid.row()), u"行3");
+}
+
+// Cells are kept one byte a character when they can be, with short offsets
+// when their row is short: every kind of row must read back exactly, alone and
+// mixed with the others, across blocks, and after a cut.
+void StringGridTest::gridRowsKeepEveryKindOfText_data()
+{
+    struct Case {
+        const char *name;
+        QStringList row; // one row's cells; the rows alternate with an ASCII row
+        int rows;
+    };
+    const QString high = QString::fromUtf16(u"caf\u00e9 \u00ff\u00a0");
+    const QString pastLatin1 = QString::fromUtf16(u"x\u0100");
+    const Case cases[] = {
+        {"ascii", {u"1"_s, u"2025-06-01 08:00:00"_s, u"0601-001"_s, u"4800.5"_s}, 500},
+        {"latin-1 above ascii", {high, QString(), u"\u00e0"_s, u"9"_s}, 500},
+        {"first character past latin-1", {u"1"_s, pastLatin1, QString(), u"2"_s}, 500},
+        {"chinese", {u"1"_s, u"张三"_s, QString(), u"卖粮人"_s}, 500},
+        {"empty row", {QString(), QString(), QString(), QString()}, 500},
+        {"chinese after odd latin-1", {u"abc"_s, u"张"_s, u"d\u00e9"_s, u"宽宽"_s}, 500},
+        {"ascii row past 32K bytes", {QString(40000, u'7'), u"a"_s, QString(), u"b"_s}, 3},
+        {"chinese row past 32K bytes", {u"1"_s, QString(16400, u'宽'), QString(30000, u'x'), u"2"_s}, 3},
+        {"row of 32K - 1 bytes", {QString(0x7FFE, u'a'), QString(), QString(), QString()}, 3},
+        {"rows over several blocks", {QString(3000, u'n'), QString(1000, u'宽'), u"1"_s, u"2"_s}, 4000},
+    };
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<int>("rows");
+    for (const Case &c : cases)
+        QTest::addRow("%s", c.name) << c.row << c.rows;
+}
+
+void StringGridTest::gridRowsKeepEveryKindOfText()
+{
+    QFETCH(QStringList, row);
+    QFETCH(int, rows);
+    const int cols = int(row.size());
+    const auto expected = [&](int r, int col) {
+        return r % 2 == 0 ? row[col] + QString::number(r) : QString::number(r * cols + col);
+    };
+    GridRows grid(cols);
+    const auto fill = [&](int from, int to) {
+        for (int r = from; r < to; ++r)
+            for (int col = 0; col < cols; ++col)
+                grid.append(expected(r, col));
+    };
+    const auto check = [&](int count) {
+        QCOMPARE(grid.rowCount(), count);
+        int seen = 0;
+        bool same = true;
+        grid.forEachCell(0, [&](int r, int col, QAnyStringView text) {
+            same = same && text.toString() == expected(r, col) && grid.cell(r, col) == text;
+            ++seen;
+        });
+        QVERIFY(same);
+        QCOMPARE(seen, count * cols);
+        QCOMPARE(grid.cell(count, 0).toString(), QString());
+    };
+
+    fill(0, rows);
+    grid.append(u"not a whole row"_s);
+    check(rows);
+
+    // A cut in the middle drops the half row too; rows written after it
+    // read back in place of the dropped ones.
+    grid.truncate(rows / 2 + 1);
+    check(rows / 2 + 1);
+    fill(rows / 2 + 1, rows);
+    check(rows);
+    grid.truncate(0);
+    check(0);
+    fill(0, 3);
+    check(3);
 }
 
 QTEST_MAIN(StringGridTest)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <vector>
 
 namespace granary {
@@ -30,6 +31,21 @@ constexpr int kFreeTextChars = 16;
 bool IsFreeText(QStringView text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() >= 0x80; });
+}
+
+// The same test on a filled cell, kept as Latin-1 or as UTF-16: only
+// character codes, no copy.
+bool IsAscii(QAnyStringView text)
+{
+    return text.visit([](auto chars) {
+        using Chars = decltype(chars);
+        if constexpr (std::is_same_v<Chars, QStringView>) {
+            return !IsFreeText(chars);
+        } else {
+            const auto *bytes = reinterpret_cast<const unsigned char *>(chars.data());
+            return std::none_of(bytes, bytes + chars.size(), [](unsigned char ch) { return ch >= 0x80; });
+        }
+    });
 }
 
 // A value of the kind the header names, as wide as the operator must read
@@ -230,22 +246,20 @@ private:
         const int cols = std::min(endCol - firstCol, rows->colCount());
         std::vector<Longest> ascii(std::size_t(std::max(cols, 0)));
         std::vector<Longest> free(std::size_t(std::max(cols, 0)));
-        rows->forEachCell(firstRow - 1, [&](int row, int col, const char16_t *chars, int length) {
+        rows->forEachCell(firstRow - 1, [&](int row, int col, QAnyStringView text) {
             if (col >= cols)
                 return;
-            char16_t bits = 0;
-            for (int i = 0; i < length; ++i)
-                bits |= chars[i];
-            if (bits >= 0x80)
-                free[std::size_t(col)].offer(2 * length, row);
-            else
+            const int length = int(text.size());
+            if (IsAscii(text))
                 ascii[std::size_t(col)].offer(length, row);
+            else
+                free[std::size_t(col)].offer(2 * length, row);
         });
         for (int col = 0; col < cols; ++col) {
             for (const Longest *longest : {&ascii[std::size_t(col)], &free[std::size_t(col)]}) {
                 for (const Longest::Entry &entry : longest->entries) {
                     if (entry.estimate > 0)
-                        merge(firstCol + col, rows->cell(entry.row, col));
+                        merge(firstCol + col, rows->cell(entry.row, col).toString());
                 }
             }
         }

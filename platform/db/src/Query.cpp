@@ -891,10 +891,10 @@ std::size_t Query::cell(int field) const
     return size_t(m_row) * size_t(fieldCount()) + size_t(field);
 }
 
-QStringView Query::cellText(std::size_t cell) const
+QString Query::cellText(std::size_t cell) const
 {
     const size_t fields = size_t(fieldCount());
-    return m_texts.cell(int(cell / fields), int(cell % fields));
+    return m_texts.cell(int(cell / fields), int(cell % fields)).toString();
 }
 
 const QByteArray &Query::cellBytes(std::size_t cell) const
@@ -914,7 +914,7 @@ QString Query::text(int field) const
         return {};
     if (kindOf(at) == kBytes)
         return QString::fromUtf8(cellBytes(at));
-    return cellText(at).toString();
+    return cellText(at);
 }
 
 QStringView Query::rowText(int field) const
@@ -936,7 +936,7 @@ QVariant Query::value(int field) const
     const std::size_t at = cell(field);
     if (at == kNoCell)
         return {};
-    const QStringView text = cellText(at);
+    const QString text = cellText(at);
     switch (kindOf(at)) {
     case kNull:
         return {};
@@ -948,17 +948,17 @@ QVariant Query::value(int field) const
         return QVariant(text == u"1");
     case kDateTime: {
         // "yyyy-mm-dd" stands for midnight.
-        const QString spelt = text.size() == 10 ? text + u" 00:00:00"_s : text.toString();
+        const QString spelt = text.size() == 10 ? text + u" 00:00:00"_s : text;
         return QVariant(QDateTime::fromString(spelt, u"yyyy-MM-dd HH:mm:ss"_s));
     }
     case kDate:
-        return QVariant(QDate::fromString(text.toString(), u"yyyy-MM-dd"_s));
+        return QVariant(QDate::fromString(text, u"yyyy-MM-dd"_s));
     case kTime:
-        return QVariant(QTime::fromString(text.toString(), u"HH:mm:ss"_s));
+        return QVariant(QTime::fromString(text, u"HH:mm:ss"_s));
     case kBytes:
         return QVariant(cellBytes(at));
     default:
-        return QVariant(text.toString());
+        return QVariant(text);
     }
 }
 
@@ -988,7 +988,7 @@ int Query::asInteger(const QString &name) const
     const std::size_t at = cell(requireField(name));
     if (at == kNoCell || kindOf(at) == kNull)
         return 0;
-    const QStringView text = cellText(at);
+    const QString text = cellText(at);
     if (kindOf(at) == kReal) {
         const double number = text.toDouble();
         return std::isfinite(number) ? int(std::lround(number)) : 0;

@@ -102,7 +102,7 @@ private:
     // The current row's cell of the field; kNoCell past the last row.
     std::size_t cell(int field) const;
     std::uint8_t kindOf(std::size_t cell) const;
-    QStringView cellText(std::size_t cell) const;
+    QString cellText(std::size_t cell) const;
     const QByteArray &cellBytes(std::size_t cell) const;
     void holdRow();
     bool readSqliteRows(const detail::SqlStatement &statement, const QVariantList &params, qsizetype firstParam);
