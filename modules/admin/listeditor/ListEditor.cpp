@@ -142,8 +142,4 @@ void ListEditorForm::PResize()
 
 } // namespace granary::admin
 
-// The form variable, exported as "fm_" and the module name; nothing reads it.
-GRANARY_MODULE_EXPORT granary::admin::ThisBuildForm *fm_listeditor __asm__("fm_" GRANARY_MODULE_NAME);
-granary::admin::ThisBuildForm *fm_listeditor = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::ThisBuildForm)
+GRANARY_MODULE_AS(granary::admin::ThisBuildForm, fm_listeditor, "fm_" GRANARY_MODULE_NAME)

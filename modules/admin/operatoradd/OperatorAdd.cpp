@@ -87,8 +87,4 @@ void Tfm_operatoradd::resizeEvent(QResizeEvent *event)
 
 } // namespace granary::admin
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoradd *fm_operatoradd;
-granary::admin::Tfm_operatoradd *fm_operatoradd = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::Tfm_operatoradd)
+GRANARY_MODULE(granary::admin::Tfm_operatoradd, fm_operatoradd)

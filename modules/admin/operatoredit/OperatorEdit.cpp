@@ -189,10 +189,5 @@ void Tfm_operatoredit::p_aResize()
 
 } // namespace granary::admin
 
-// The form variables; nothing reads them.
-GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoredit *fm_operatoredit;
-granary::admin::Tfm_operatoredit *fm_operatoredit = nullptr;
-GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoredit_xg *fm_operatoredit_xg;
-granary::admin::Tfm_operatoredit_xg *fm_operatoredit_xg = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::Tfm_operatoredit)
+GRANARY_FORM_VARIABLE_OF(granary::admin::Tfm_operatoredit_xg, fm_operatoredit_xg)
+GRANARY_MODULE(granary::admin::Tfm_operatoredit, fm_operatoredit)

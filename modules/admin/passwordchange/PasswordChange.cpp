@@ -123,8 +123,4 @@ void Tpasswordchangefrm::resizeEvent(QResizeEvent *event)
 
 } // namespace granary::admin
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::admin::Tpasswordchangefrm *passwordchangefrm;
-granary::admin::Tpasswordchangefrm *passwordchangefrm = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::Tpasswordchangefrm)
+GRANARY_MODULE(granary::admin::Tpasswordchangefrm, passwordchangefrm)

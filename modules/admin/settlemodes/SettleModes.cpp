@@ -92,8 +92,4 @@ void Tfm_settlemodes::resizeEvent(QResizeEvent *event)
 
 } // namespace granary::admin
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::admin::Tfm_settlemodes *fm_settlemodes;
-granary::admin::Tfm_settlemodes *fm_settlemodes = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::Tfm_settlemodes)
+GRANARY_MODULE(granary::admin::Tfm_settlemodes, fm_settlemodes)

@@ -202,8 +202,4 @@ void Tfm_buymoneystats::bt_gbClick()
 
 } // namespace granary::money
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::money::Tfm_buymoneystats *fm_buymoneystats;
-granary::money::Tfm_buymoneystats *fm_buymoneystats = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::money::Tfm_buymoneystats)
+GRANARY_MODULE(granary::money::Tfm_buymoneystats, fm_buymoneystats)

@@ -138,8 +138,4 @@ void Tfm_payrevoke::ShowPaidTickets(bool withHeader)
 
 } // namespace granary::money
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::money::Tfm_payrevoke *fm_payrevoke;
-granary::money::Tfm_payrevoke *fm_payrevoke = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::money::Tfm_payrevoke)
+GRANARY_MODULE(granary::money::Tfm_payrevoke, fm_payrevoke)

@@ -133,8 +133,4 @@ void Tfm_paywriteoff::ListOpenPayments(bool withHeader)
 
 } // namespace granary::money
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::money::Tfm_paywriteoff *fm_paywriteoff;
-granary::money::Tfm_paywriteoff *fm_paywriteoff = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::money::Tfm_paywriteoff)
+GRANARY_MODULE(granary::money::Tfm_paywriteoff, fm_paywriteoff)

@@ -202,8 +202,4 @@ void TransferScreen::ClearInputs()
 
 } // namespace granary::money
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::money::ThisBuildForm *fm_payout __asm__(GRANARY_FORM_VARIABLE);
-granary::money::ThisBuildForm *fm_payout = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::money::ThisBuildForm)
+GRANARY_MODULE_AS(granary::money::ThisBuildForm, fm_payout, GRANARY_FORM_VARIABLE)

@@ -148,8 +148,4 @@ void Tfm_buystats::p_aResize()
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_buystats *fm_buystats;
-granary::purchase::Tfm_buystats *fm_buystats = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_buystats)
+GRANARY_MODULE(granary::purchase::Tfm_buystats, fm_buystats)

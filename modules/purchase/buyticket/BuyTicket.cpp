@@ -161,8 +161,4 @@ void Tfm_buyticket::resizeEvent(QResizeEvent *event)
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_buyticket *fm_buyticket;
-granary::purchase::Tfm_buyticket *fm_buyticket = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_buyticket)
+GRANARY_MODULE(granary::purchase::Tfm_buyticket, fm_buyticket)

@@ -175,8 +175,4 @@ void WeighingScreen::ClearPick()
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::ThisBuildForm *fm_buyweigh __asm__(GRANARY_FORM_VARIABLE);
-granary::purchase::ThisBuildForm *fm_buyweigh = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::ThisBuildForm)
+GRANARY_MODULE_AS(granary::purchase::ThisBuildForm, fm_buyweigh, GRANARY_FORM_VARIABLE)

@@ -280,8 +280,4 @@ void Tfm_sxtcs::bt_gb2Click()
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_sxtcs *fm_sxtcs;
-granary::purchase::Tfm_sxtcs *fm_sxtcs = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_sxtcs)
+GRANARY_MODULE(granary::purchase::Tfm_sxtcs, fm_sxtcs)

@@ -546,8 +546,4 @@ bool Tfm_paysettle::eventFilter(QObject *watched, QEvent *event)
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_paysettle *fm_paysettle;
-granary::purchase::Tfm_paysettle *fm_paysettle = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_paysettle)
+GRANARY_MODULE(granary::purchase::Tfm_paysettle, fm_paysettle)

@@ -297,8 +297,4 @@ void Tfm_buyweigh::bt_qxClick()
 
 } // namespace granary::snapviewer
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::snapviewer::Tfm_buyweigh *fm_buyweigh;
-granary::snapviewer::Tfm_buyweigh *fm_buyweigh = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::snapviewer::Tfm_buyweigh)
+GRANARY_MODULE(granary::snapviewer::Tfm_buyweigh, fm_buyweigh)

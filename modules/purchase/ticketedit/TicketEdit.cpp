@@ -210,10 +210,5 @@ void Tfm_ticketedit::p_aResize()
 
 } // namespace granary::purchase
 
-// The form variables; nothing reads them.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_ticketedit *fm_ticketedit;
-granary::purchase::Tfm_ticketedit *fm_ticketedit = nullptr;
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_ticketedit_xg *fm_ticketedit_xg;
-granary::purchase::Tfm_ticketedit_xg *fm_ticketedit_xg = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_ticketedit)
+GRANARY_FORM_VARIABLE_OF(granary::purchase::Tfm_ticketedit_xg, fm_ticketedit_xg)
+GRANARY_MODULE(granary::purchase::Tfm_ticketedit, fm_ticketedit)

@@ -151,8 +151,4 @@ void Tfm_weighrevoke::p_aResize()
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_weighrevoke *fm_weighrevoke;
-granary::purchase::Tfm_weighrevoke *fm_weighrevoke = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_weighrevoke)
+GRANARY_MODULE(granary::purchase::Tfm_weighrevoke, fm_weighrevoke)

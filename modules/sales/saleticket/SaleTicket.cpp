@@ -323,8 +323,4 @@ void Tfm_saleticket::resizeEvent(QResizeEvent *event)
 
 } // namespace granary::sales
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::sales::Tfm_saleticket *fm_saleticket;
-granary::sales::Tfm_saleticket *fm_saleticket = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::sales::Tfm_saleticket)
+GRANARY_MODULE(granary::sales::Tfm_saleticket, fm_saleticket)

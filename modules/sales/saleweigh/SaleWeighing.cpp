@@ -190,8 +190,4 @@ void SaleWeighingScreen::ClearPick()
 
 } // namespace granary::sales
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::sales::ThisBuildForm *fm_saleweigh __asm__(GRANARY_FORM_VARIABLE);
-granary::sales::ThisBuildForm *fm_saleweigh = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::sales::ThisBuildForm)
+GRANARY_MODULE_AS(granary::sales::ThisBuildForm, fm_saleweigh, GRANARY_FORM_VARIABLE)
