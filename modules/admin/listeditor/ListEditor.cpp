@@ -130,11 +130,6 @@ void ListEditorForm::bt_bcClick()
     ShowMessageBox(m_texts.notice.toString(), ui::kFlagsOk);
 }
 
-void ListEditorForm::bt_gbClick()
-{
-    close();
-}
-
 void ListEditorForm::PResize()
 {
     PlaceButtonsFromRight(P, {bt_bc, bt_gb}, 26, 120);

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +34,7 @@ Tfm_operatoradd::Tfm_operatoradd()
     bt_qx->setObjectName(u"bt_qx"_s);
     bt_qx->setGeometry(720, 320, 73, 25);
 
-    FormResize();
+    KeepCentred(p_a);
 
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoradd::bt_xgClick);
     connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfm_operatoradd::bt_qxClick);
@@ -72,17 +71,6 @@ void Tfm_operatoradd::bt_xgClick()
 void Tfm_operatoradd::bt_qxClick()
 {
     close();
-}
-
-void Tfm_operatoradd::FormResize()
-{
-    CentreInParent(p_a);
-}
-
-void Tfm_operatoradd::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
 }
 
 } // namespace granary::admin

@@ -177,11 +177,6 @@ void Tfm_operatoredit::bt_scClick()
         qCInfo(lcModule).noquote() << "操作员" << key << "已删除";
 }
 
-void Tfm_operatoredit::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_operatoredit::p_aResize()
 {
     PlaceButtonsFromRight(p_a, {bt_sx, bt_xg, bt_sc, bt_gb}, 32);

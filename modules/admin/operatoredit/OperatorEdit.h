@@ -47,7 +47,6 @@ public:
     void bt_sxClick();
     void bt_xgClick();
     void bt_scClick();
-    void bt_gbClick();
     void p_aResize();
 
     ui::StringGrid *g_ryxx;

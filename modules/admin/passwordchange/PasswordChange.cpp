@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -74,7 +73,7 @@ Tpasswordchangefrm::Tpasswordchangefrm()
     bt_qx->setObjectName(u"bt_qx"_s);
     bt_qx->setGeometry(358, 186, 73, 25);
 
-    FormResize();
+    KeepCentred(P);
 
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tpasswordchangefrm::bt_xgClick);
     connectGuarded(bt_qx, &QPushButton::clicked, this, &Tpasswordchangefrm::bt_qxClick);
@@ -108,17 +107,6 @@ void Tpasswordchangefrm::bt_xgClick()
 void Tpasswordchangefrm::bt_qxClick()
 {
     close();
-}
-
-void Tpasswordchangefrm::FormResize()
-{
-    CentreInParent(P);
-}
-
-void Tpasswordchangefrm::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
 }
 
 } // namespace granary::admin

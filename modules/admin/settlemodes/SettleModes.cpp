@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +55,7 @@ Tfm_settlemodes::Tfm_settlemodes()
     bt_gb->setObjectName(u"bt_gb"_s);
     bt_gb->setGeometry(550, 26, 73, 25);
 
-    FormResize();
+    KeepCentred(P);
 
     connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_settlemodes::bt_bcClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_settlemodes::bt_gbClick);
@@ -72,22 +71,6 @@ void Tfm_settlemodes::bt_bcClick()
 {
     RunSql(pQuery, u"update a_zcxx set 内容=? where 项目=?"_s, {cb_settlemodes->currentText(), kItem}, false);
     ShowMessageBox(u"结算方式设置成功！"_s, ui::kFlagsOk);
-}
-
-void Tfm_settlemodes::bt_gbClick()
-{
-    close();
-}
-
-void Tfm_settlemodes::FormResize()
-{
-    CentreInParent(P);
-}
-
-void Tfm_settlemodes::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
 }
 
 } // namespace granary::admin

@@ -195,11 +195,6 @@ void Tfm_buymoneystats::bt_dc3Click()
     exportGrid(g3, u"收购明细表"_s);
 }
 
-void Tfm_buymoneystats::bt_gbClick()
-{
-    close();
-}
-
 } // namespace granary::money
 
 GRANARY_MODULE(granary::money::Tfm_buymoneystats, fm_buymoneystats)

@@ -107,11 +107,6 @@ void Tfm_payrevoke::bt_cxClick()
         qCInfo(lcModule).noquote() << "票据" << id << "的付款已撤回";
 }
 
-void Tfm_payrevoke::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_payrevoke::p_aResize()
 {
     PlacePaidListButtons(p_a, bt_sx, bt_cx, bt_gb);

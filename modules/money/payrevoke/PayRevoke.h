@@ -25,7 +25,6 @@ public:
 
     void bt_sxClick();
     void bt_cxClick();
-    void bt_gbClick();
     void p_aResize();
 
     ui::StringGrid *g;

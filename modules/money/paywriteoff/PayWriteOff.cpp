@@ -107,11 +107,6 @@ QStringList Tfm_paywriteoff::ListedAmounts(const QString &payer, const QDate &da
     return cells;
 }
 
-void Tfm_paywriteoff::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_paywriteoff::p_aResize()
 {
     PlacePaidListButtons(p_a, bt_sx, bt_xz, bt_gb);

@@ -23,7 +23,6 @@ public:
 
     void bt_sxClick();
     void bt_xzClick();
-    void bt_gbClick();
     void p_aResize();
 
     ui::StringGrid *g;

@@ -176,11 +176,6 @@ void TransferScreen::bt_scClick()
     ClearInputs();
 }
 
-void TransferScreen::bt_gbClick()
-{
-    close();
-}
-
 tickets::ThenSelect TransferScreen::TransferList(const QDate &day) const
 {
     return {kListSql, DayBounds(day) << m_texts.kind.toString()};

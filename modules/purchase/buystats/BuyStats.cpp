@@ -133,11 +133,6 @@ void Tfm_buystats::bt_dyClick()
     print::Execute(job, [rows, printed](print::Surface &surface) { DrawPurchaseList(surface, rows, printed); });
 }
 
-void Tfm_buystats::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_buystats::p_aResize()
 {
     const int w = p_a->width();

@@ -23,7 +23,6 @@ public:
 
     void bt_tjClick();
     void bt_dyClick();
-    void bt_gbClick();
     void p_aResize();
 
     ui::StringGrid *g;

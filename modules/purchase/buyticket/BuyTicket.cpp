@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -75,7 +74,7 @@ Tfm_buyticket::Tfm_buyticket()
     for (QWidget *control : controls)
         control->installEventFilter(this);
 
-    FormResize();
+    KeepCentred(P);
 
     connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_buyticket::bt_bcClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_buyticket::bt_gbClick);
@@ -134,16 +133,6 @@ void Tfm_buyticket::ResetInputs()
         edit->setText(u"0"_s);
 }
 
-void Tfm_buyticket::bt_gbClick()
-{
-    close();
-}
-
-void Tfm_buyticket::FormResize()
-{
-    CentreInParent(P);
-}
-
 bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)
 {
     if (IsEnter(event)) {
@@ -151,12 +140,6 @@ bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void Tfm_buyticket::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
 }
 
 } // namespace granary::purchase

@@ -512,11 +512,6 @@ void Tfm_paysettle::RvSystemAPrint(print::Surface &surface)
     DrawPaymentVoucher(surface, texts, offset);
 }
 
-void Tfm_paysettle::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_paysettle::FormClose()
 {
     // The pay-desk camera is released with the form, not left streaming

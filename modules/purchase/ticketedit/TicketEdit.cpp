@@ -198,11 +198,6 @@ void Tfm_ticketedit::bt_xgClick()
     bt_sxClick();
 }
 
-void Tfm_ticketedit::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_ticketedit::p_aResize()
 {
     PlaceButtonsFromRight(p_a, {bt_sx, bt_xg, bt_sc, bt_gb}, 32);

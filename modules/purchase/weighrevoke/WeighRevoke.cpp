@@ -139,11 +139,6 @@ void Tfm_weighrevoke::bt_scClick()
         qCInfo(lcModule).noquote() << "票据" << ticket.text() << (rd_mz->isChecked() ? "的毛重已撤回" : "的皮重已撤回");
 }
 
-void Tfm_weighrevoke::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_weighrevoke::p_aResize()
 {
     PlaceButtonsFromRight(p_a, {bt_sc, bt_gb}, 18);

@@ -23,7 +23,6 @@ public:
     void rd_mzClick();
     void rd_pzClick();
     void bt_scClick();
-    void bt_gbClick();
     void p_aResize();
 
     ui::StringGrid *g;

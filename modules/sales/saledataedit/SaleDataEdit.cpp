@@ -144,11 +144,6 @@ void Tfm_saledataedit::bt_xzClick()
     bt_cxClick();
 }
 
-void Tfm_saledataedit::bt_gbClick()
-{
-    close();
-}
-
 } // namespace granary::sales
 
 GRANARY_MODULE(granary::sales::Tfm_saledataedit, fm_saledataedit)

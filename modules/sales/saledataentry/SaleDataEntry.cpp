@@ -95,11 +95,6 @@ void Tfm_saledataentry::bt_sxClick()
     ClearEdits();
 }
 
-void Tfm_saledataentry::bt_gbClick()
-{
-    close();
-}
-
 } // namespace granary::sales
 
 GRANARY_MODULE(granary::sales::Tfm_saledataentry, fm_saledataentry)

@@ -62,11 +62,6 @@ void Tfm_saledataedit::bt_cxClick()
     ShowSalesStatistics(pQuery, g, dt_rq1->text(), dt_rq2->text());
 }
 
-void Tfm_saledataedit::bt_gbClick()
-{
-    close();
-}
-
 } // namespace granary::sales::statistics
 
 GRANARY_MODULE(granary::sales::statistics::Tfm_saledataedit, fm_saledataedit)

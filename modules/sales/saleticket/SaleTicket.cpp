@@ -143,7 +143,7 @@ Tfm_saleticket::Tfm_saleticket()
     for (size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    FormResize();
+    KeepCentred(P);
 
     connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_saleticket::bt_bcClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_saleticket::bt_gbClick);
@@ -303,22 +303,6 @@ void Tfm_saleticket::RememberNewValues()
             items << combo->itemText(i);
         SetSortedItems(combo, items << value);
     }
-}
-
-void Tfm_saleticket::bt_gbClick()
-{
-    close();
-}
-
-void Tfm_saleticket::FormResize()
-{
-    P->move((width() - P->width()) / 2, (height() - P->height()) / 2);
-}
-
-void Tfm_saleticket::resizeEvent(QResizeEvent *event)
-{
-    ModuleForm::resizeEvent(event);
-    FormResize();
 }
 
 } // namespace granary::sales
