@@ -1,10 +1,26 @@
 #include "granary/modkit/ScreenBases.h"
 
-#include "granary/modkit/ScreenParts.h"
+#include "granary/ui/StringGrid.h"
 
 #include <QResizeEvent>
 
 namespace granary {
+
+ListScreen::ListScreen(std::span<const GridColumn> columns) : m_columns(columns) {}
+
+void ListScreen::StackList(ui::StringGrid *grid, QWidget *panel)
+{
+    m_grid = grid;
+    OnResize(panel, [this] { p_aResize(); });
+    p_aResize();
+    StackGridOverPanel(this, grid, panel);
+}
+
+void ListScreen::FormCreate()
+{
+    ModuleForm::FormCreate();
+    SetGridColumns(m_grid, m_columns);
+}
 
 void CentredScreen::KeepCentred(QWidget *panel)
 {

@@ -104,7 +104,7 @@ void Tfm_operatoredit_xg::bt_qxClick()
 
 // --- the list form -----------------------------------------------------
 
-Tfm_operatoredit::Tfm_operatoredit()
+Tfm_operatoredit::Tfm_operatoredit() : ListScreen(kColumns)
 {
     setObjectName(u"fm_operatoredit"_s);
     setWindowTitle(u"修改操作员"_s);
@@ -115,25 +115,16 @@ Tfm_operatoredit::Tfm_operatoredit()
     g_ryxx->setDefaultRowHeight(20);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
-    OnResize(p_a, [this] { p_aResize(); });
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
     bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
     bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
     bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    p_aResize();
-
-    StackGridOverPanel(this, g_ryxx, p_a);
+    StackList(g_ryxx, p_a);
 
     connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_operatoredit::bt_sxClick);
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoredit::bt_xgClick);
     connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_operatoredit::bt_scClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_operatoredit::bt_gbClick);
-}
-
-void Tfm_operatoredit::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g_ryxx, kColumns);
 }
 
 void Tfm_operatoredit::LoadOpeningData(int)

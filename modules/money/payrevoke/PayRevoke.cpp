@@ -41,7 +41,7 @@ const QString kPaidTicketsSql =
 
 } // namespace
 
-Tfm_payrevoke::Tfm_payrevoke()
+Tfm_payrevoke::Tfm_payrevoke() : ListScreen(kColumns)
 {
     setObjectName(u"fm_payrevoke"_s);
     setWindowTitle(u"付款撤销"_s);
@@ -49,7 +49,6 @@ Tfm_payrevoke::Tfm_payrevoke()
 
     g = PaidListGrid(this);
     p_a = PaidListPanel(this);
-    OnResize(p_a, [this] { p_aResize(); });
 
     dt_rq = new QDateEdit(QDate::currentDate(), p_a);
     dt_rq->setObjectName(u"dt_rq"_s);
@@ -63,19 +62,11 @@ Tfm_payrevoke::Tfm_payrevoke()
     bt_sx = PaidListButton(p_a, u"bt_sx"_s, u"刷新"_s);
     bt_cx = PaidListButton(p_a, u"bt_cx"_s, u"撤回"_s);
     bt_gb = PaidListButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_payrevoke::bt_sxClick);
     connectGuarded(bt_cx, &QPushButton::clicked, this, &Tfm_payrevoke::bt_cxClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_payrevoke::bt_gbClick);
-}
-
-void Tfm_payrevoke::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_payrevoke::LoadOpeningData(int)

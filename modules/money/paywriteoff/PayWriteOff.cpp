@@ -38,7 +38,7 @@ const QString kOpenPaymentsSql =
 
 } // namespace
 
-Tfm_paywriteoff::Tfm_paywriteoff()
+Tfm_paywriteoff::Tfm_paywriteoff() : ListScreen(kColumns)
 {
     setObjectName(u"fm_paywriteoff"_s);
     setWindowTitle(u"付款销账"_s);
@@ -46,23 +46,14 @@ Tfm_paywriteoff::Tfm_paywriteoff()
 
     g = PaidListGrid(this);
     p_a = PaidListPanel(this);
-    OnResize(p_a, [this] { p_aResize(); });
     bt_sx = PaidListButton(p_a, u"bt_sx"_s, u"刷新"_s);
     bt_xz = PaidListButton(p_a, u"bt_xz"_s, u"销账"_s);
     bt_gb = PaidListButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_sxClick);
     connectGuarded(bt_xz, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_xzClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_gbClick);
-}
-
-void Tfm_paywriteoff::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_paywriteoff::LoadOpeningData(int)

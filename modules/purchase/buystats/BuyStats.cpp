@@ -38,7 +38,7 @@ constexpr int kSumColumns[] = {10, 11, 12, 13, 14};
 
 } // namespace
 
-Tfm_buystats::Tfm_buystats()
+Tfm_buystats::Tfm_buystats() : ListScreen(kColumns)
 {
     setObjectName(u"fm_buystats"_s);
     setWindowTitle(u"收购统计"_s);
@@ -80,20 +80,11 @@ Tfm_buystats::Tfm_buystats()
     bt_tj = PanelButton(p_a, u"bt_tj"_s, u"统计"_s, 74);
     bt_dy = PanelButton(p_a, u"bt_dy"_s, u"打印"_s, 74);
     bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    OnResize(p_a, [this] { p_aResize(); });
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     connectGuarded(bt_tj, &QPushButton::clicked, this, &Tfm_buystats::bt_tjClick);
     connectGuarded(bt_dy, &QPushButton::clicked, this, &Tfm_buystats::bt_dyClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_buystats::bt_gbClick);
-}
-
-void Tfm_buystats::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_buystats::LoadOpeningData(int)

@@ -110,7 +110,7 @@ void Tfm_ticketedit_xg::bt_gbClick()
 
 // --- the list form -----------------------------------------------------
 
-Tfm_ticketedit::Tfm_ticketedit()
+Tfm_ticketedit::Tfm_ticketedit() : ListScreen(kColumns)
 {
     setObjectName(u"fm_ticketedit"_s);
     setWindowTitle(u"发号修改"_s);
@@ -121,25 +121,16 @@ Tfm_ticketedit::Tfm_ticketedit()
     g->setDefaultRowHeight(20);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
-    OnResize(p_a, [this] { p_aResize(); });
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
     bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
     bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
     bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_ticketedit::bt_sxClick);
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_ticketedit::bt_xgClick);
     connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_ticketedit::bt_scClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_ticketedit::bt_gbClick);
-}
-
-void Tfm_ticketedit::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_ticketedit::LoadOpeningData(int)

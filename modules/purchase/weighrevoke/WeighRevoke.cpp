@@ -60,7 +60,7 @@ QRadioButton *ModeButton(QWidget *panel, const QString &objectName, const QStrin
 
 } // namespace
 
-Tfm_weighrevoke::Tfm_weighrevoke()
+Tfm_weighrevoke::Tfm_weighrevoke() : ListScreen(kColumns)
 {
     setObjectName(u"fm_weighrevoke"_s);
     setWindowTitle(u"称重撤销"_s);
@@ -71,7 +71,6 @@ Tfm_weighrevoke::Tfm_weighrevoke()
     g->setDefaultRowHeight(20);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
-    OnResize(p_a, [this] { p_aResize(); });
 
     // The two share the panel, so they exclude each other.
     rd_mz = ModeButton(p_a, u"rd_mz"_s, u"称量毛重"_s, 20);
@@ -89,21 +88,13 @@ Tfm_weighrevoke::Tfm_weighrevoke()
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addStretch();
     panelLayout->addWidget(lb_sm);
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     // clicked, not toggled: a click on the mode already chosen lists again.
     connectGuarded(rd_mz, &QRadioButton::clicked, this, &Tfm_weighrevoke::rd_mzClick);
     connectGuarded(rd_pz, &QRadioButton::clicked, this, &Tfm_weighrevoke::rd_pzClick);
     connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_weighrevoke::bt_scClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_weighrevoke::bt_gbClick);
-}
-
-void Tfm_weighrevoke::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_weighrevoke::LoadOpeningData(int)
