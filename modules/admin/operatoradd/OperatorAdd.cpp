@@ -27,12 +27,8 @@ Tfm_operatoradd::Tfm_operatoradd()
     p_a->resize(829, 377);
     BuildOperatorFields(*this, p_a);
 
-    bt_xg = new QPushButton(u"新增"_s, p_a);
-    bt_xg->setObjectName(u"bt_xg"_s);
-    bt_xg->setGeometry(640, 320, 74, 25);
-    bt_qx = new QPushButton(u"关闭"_s, p_a);
-    bt_qx->setObjectName(u"bt_qx"_s);
-    bt_qx->setGeometry(720, 320, 73, 25);
+    bt_xg = Make<QPushButton>(p_a, u"bt_xg"_s, {640, 320, 74, 25}, u"新增"_s);
+    bt_qx = Make<QPushButton>(p_a, u"bt_qx"_s, {720, 320, 73, 25}, u"关闭"_s);
 
     KeepCentred(p_a);
 

@@ -49,12 +49,8 @@ Tfm_operatoredit_xg::Tfm_operatoredit_xg(QWidget *owner, db::Query &query)
     setFixedSize(840, 380);
 
     BuildOperatorFields(*this, this);
-    bt_xg = new QPushButton(u"保存"_s, this);
-    bt_xg->setObjectName(u"bt_xg"_s);
-    bt_xg->setGeometry(640, 320, 74, 25);
-    bt_qx = new QPushButton(u"关闭"_s, this);
-    bt_qx->setObjectName(u"bt_qx"_s);
-    bt_qx->setGeometry(720, 320, 73, 25);
+    bt_xg = Make<QPushButton>(this, u"bt_xg"_s, {640, 320, 74, 25}, u"保存"_s);
+    bt_qx = Make<QPushButton>(this, u"bt_qx"_s, {720, 320, 73, 25}, u"关闭"_s);
     // Enter in an input saves nothing; only the buttons close the dialog.
     for (QPushButton *button : {bt_xg, bt_qx}) {
         button->setAutoDefault(false);

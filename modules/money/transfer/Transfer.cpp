@@ -4,6 +4,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/Transfers.h"
 #include "granary/ui/Dialogs.h"
@@ -105,9 +106,7 @@ TransferScreen::TransferScreen(const TransferTexts &texts) : m_texts(texts)
     bt_sc = PlacedButton(bsSkinPanel2, u"bt_sc"_s, u"删除", texts.deleteButton);
     bt_gb = PlacedButton(bsSkinPanel2, u"bt_gb"_s, u"关闭", texts.closeButton);
 
-    et_dlr = new QLineEdit(bsSkinPanel2);
-    et_dlr->setObjectName(u"et_dlr"_s);
-    et_dlr->setGeometry(texts.operatorBox);
+    et_dlr = Make<QLineEdit>(bsSkinPanel2, u"et_dlr"_s, texts.operatorBox);
     et_dlr->hide();
 
     StackGridOverPanel(this, g, bsSkinPanel2);

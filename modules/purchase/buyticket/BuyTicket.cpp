@@ -48,19 +48,11 @@ Tfm_buyticket::Tfm_buyticket()
     const int sectionsBottom =
         BuildTicketSections(*this, P, {10, 8, 955, u"单价(元/斤)："_s});
 
-    gb_fhxx = new QGroupBox(u"已发单号信息"_s, P);
-    gb_fhxx->setObjectName(u"gb_fhxx"_s);
-    gb_fhxx->setGeometry(977, 8, 262, 489);
-    lt_fhzt = new QListWidget(gb_fhxx);
-    lt_fhzt->setObjectName(u"lt_fhzt"_s);
-    lt_fhzt->setGeometry(10, 30, 242, 449);
+    gb_fhxx = Make<QGroupBox>(P, u"gb_fhxx"_s, {977, 8, 262, 489}, u"已发单号信息"_s);
+    lt_fhzt = Make<QListWidget>(gb_fhxx, u"lt_fhzt"_s, {10, 30, 242, 449});
 
-    bt_bc = new QPushButton(u"提交称重"_s, P);
-    bt_bc->setObjectName(u"bt_bc"_s);
-    bt_bc->setGeometry(735, sectionsBottom + 30, 100, 30);
-    bt_gb = new QPushButton(u"关闭"_s, P);
-    bt_gb->setObjectName(u"bt_gb"_s);
-    bt_gb->setGeometry(855, sectionsBottom + 30, 100, 30);
+    bt_bc = Make<QPushButton>(P, u"bt_bc"_s, {735, sectionsBottom + 30, 100, 30}, u"提交称重"_s);
+    bt_gb = Make<QPushButton>(P, u"bt_gb"_s, {855, sectionsBottom + 30, 100, 30}, u"关闭"_s);
 
     SetTicketTabOrder(*this);
     setTabOrder(et_dj, bt_bc);

@@ -7,6 +7,7 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
 #include "granary/ui/Dialogs.h"
@@ -68,9 +69,7 @@ WeighingScreen::WeighingScreen(const WeighingTexts &texts)
     : WeighingForm(texts.frame, cameraSlots), m_texts(texts)
 {
     Label3 = Caption(u"Label3"_s, u"收购单号："_s, 10, 184);
-    et_sgdh = new QLineEdit(bsSkinPanel2);
-    et_sgdh->setObjectName(u"et_sgdh"_s);
-    et_sgdh->setGeometry(88, 182, 185, 20);
+    et_sgdh = Make<QLineEdit>(bsSkinPanel2, u"et_sgdh"_s, {88, 182, 185, 20});
     et_sgdh->setReadOnly(true);
     et_sgdh->setProperty("Hint", QString());
     Label4 = Caption(u"Label4"_s, u"称量重量："_s, 322, 184);

@@ -54,12 +54,8 @@ Tfm_ticketedit_xg::Tfm_ticketedit_xg(QWidget *owner, db::Query &query)
     // only shows which day the ticket belongs to.
     et_sgdh->setReadOnly(false);
 
-    bt_bc = new QPushButton(u"保存"_s, this);
-    bt_bc->setObjectName(u"bt_bc"_s);
-    bt_bc->setGeometry(948, sectionsBottom + 30, 100, 30);
-    bt_gb = new QPushButton(u"关闭"_s, this);
-    bt_gb->setObjectName(u"bt_gb"_s);
-    bt_gb->setGeometry(1068, sectionsBottom + 30, 100, 30);
+    bt_bc = Make<QPushButton>(this, u"bt_bc"_s, {948, sectionsBottom + 30, 100, 30}, u"保存"_s);
+    bt_gb = Make<QPushButton>(this, u"bt_gb"_s, {1068, sectionsBottom + 30, 100, 30}, u"关闭"_s);
     // The dialog has no Enter handling: Enter in an input presses nothing.
     for (QPushButton *button : {bt_bc, bt_gb}) {
         button->setAutoDefault(false);

@@ -52,10 +52,7 @@ constexpr int kIdColumn = 18;
 
 QRadioButton *ModeButton(QWidget *panel, const QString &objectName, const QString &caption, int left)
 {
-    auto *button = new QRadioButton(caption, panel);
-    button->setObjectName(objectName);
-    button->setGeometry(left, 18, 100, 25);
-    return button;
+    return Make<QRadioButton>(panel, objectName, {left, 18, 100, 25}, caption);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
 #include "granary/ui/Dialogs.h"
@@ -56,9 +57,7 @@ std::array<camera::CameraHandle, 4> cameraSlots;
 
 QLineEdit *TicketField(QWidget *panel, const QString &objectName, int left, int top)
 {
-    auto *edit = new QLineEdit(panel);
-    edit->setObjectName(objectName);
-    edit->setGeometry(left, top, 105, 23);
+    auto *edit = Make<QLineEdit>(panel, objectName, {left, top, 105, 23});
     edit->setFont(DesignFont(u"Arial"_s, 15));
     QPalette black = edit->palette();
     black.setColor(QPalette::Text, Qt::black);

@@ -5,6 +5,7 @@
 #include "granary/modkit/Tickets.h"
 #include "granary/ui/StringGrid.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 class QComboBox;
 class QDateEdit;
@@ -79,6 +81,18 @@ void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum);
 // for, so the caption keeps to its control instead of its own top.
 QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString &caption, int left,
                       const QWidget *control, Qt::Alignment vertical = Qt::AlignVCenter);
+
+// A component of a screen: a T made on parent (after the arguments args,
+// as Qt's constructors take the parent last), named objectName and placed
+// at geometry.
+template <class T, class... Args>
+T *Make(QWidget *parent, const QString &objectName, const QRect &geometry, Args &&...args)
+{
+    auto *widget = new T(std::forward<Args>(args)..., parent);
+    widget->setObjectName(objectName);
+    widget->setGeometry(geometry);
+    return widget;
+}
 
 // A button of a screen panel: objectName, caption, width × 25 pixels, placed
 // by the screen.
