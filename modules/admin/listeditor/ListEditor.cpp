@@ -30,24 +30,15 @@ constexpr ListEditorTexts kBuilds[] = {
     {"salevehicles", u"销售车号设置", u"销售车号", u"销售车辆车号参数信息保存成功！"},
 };
 
-constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
-static_assert(kThisBuild >= 0, "this module name has no row in the list editor's table");
-
 } // namespace
 
 // Each build's form class, under the name its screen is known by.
-template <int Build>
-class ListEditorOf final : public ListEditorForm {
-public:
-    ListEditorOf() : ListEditorForm(kBuilds[Build]) {}
-};
-
-using Tfm_grainvarieties = ListEditorOf<0>;
-using Tfm_graingrades = ListEditorOf<1>;
-using Tfm_vehiclemodels = ListEditorOf<2>;
-using Tfm_salecustomers = ListEditorOf<3>;
-using Tfm_salevehicles = ListEditorOf<4>;
-using ThisBuildForm = ListEditorOf<kThisBuild>;
+using Tfm_grainvarieties = BuildOf<ListEditorForm, kBuilds, 0>;
+using Tfm_graingrades = BuildOf<ListEditorForm, kBuilds, 1>;
+using Tfm_vehiclemodels = BuildOf<ListEditorForm, kBuilds, 2>;
+using Tfm_salecustomers = BuildOf<ListEditorForm, kBuilds, 3>;
+using Tfm_salevehicles = BuildOf<ListEditorForm, kBuilds, 4>;
+using ThisBuildForm = ThisBuildOf<ListEditorForm, kBuilds>;
 
 ListEditorForm::ListEditorForm(const ListEditorTexts &texts)
     : m_texts(texts)

@@ -38,9 +38,6 @@ constexpr TransferTexts kBuilds[] = {
        {u"ID ", 100}}}},
 };
 
-constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
-static_assert(kThisBuild >= 0, "this module name has no row in the transfer screen's table");
-
 constexpr int kIdColumn = 6;
 
 const QString kListSql =
@@ -65,15 +62,9 @@ QPushButton *PlacedButton(QWidget *panel, const QString &objectName, QStringView
 } // namespace
 
 // Each build's form class, under the name its screen is known by.
-template <int Build>
-class TransferScreenOf final : public TransferScreen {
-public:
-    TransferScreenOf() : TransferScreen(kBuilds[Build]) {}
-};
-
-using Tfm_payout = TransferScreenOf<0>;
-using Tfm_balancecollect = TransferScreenOf<1>;
-using ThisBuildForm = TransferScreenOf<kThisBuild>;
+using Tfm_payout = BuildOf<TransferScreen, kBuilds, 0>;
+using Tfm_balancecollect = BuildOf<TransferScreen, kBuilds, 1>;
+using ThisBuildForm = ThisBuildOf<TransferScreen, kBuilds>;
 
 TransferScreen::TransferScreen(const TransferTexts &texts) : m_texts(texts)
 {

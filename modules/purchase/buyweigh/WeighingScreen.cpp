@@ -43,9 +43,6 @@ constexpr WeighingTexts kBuilds[] = {
      u"提交皮重", tickets::PurchaseWeighing::Tare, {u"P1", u"P2", u"P3", u"P4"}, u"请选择你要称量皮重的收购单号！"},
 };
 
-constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
-static_assert(kThisBuild >= 0, "this module name has no row in the weighing screen's table");
-
 constexpr int kNumberColumn = 2;
 constexpr int kIdColumn = 13;
 // Module-level, as a camera SDK keeps its handles: the next opening of the
@@ -55,15 +52,9 @@ std::array<camera::CameraHandle, 4> cameraSlots;
 } // namespace
 
 // Each build's form class, under the name its screen is known by.
-template <int Build>
-class WeighingScreenOf final : public WeighingScreen {
-public:
-    WeighingScreenOf() : WeighingScreen(kBuilds[Build]) {}
-};
-
-using Tfm_buyweigh = WeighingScreenOf<0>;
-using Tfm_buyweightare = WeighingScreenOf<1>;
-using ThisBuildForm = WeighingScreenOf<kThisBuild>;
+using Tfm_buyweigh = BuildOf<WeighingScreen, kBuilds, 0>;
+using Tfm_buyweightare = BuildOf<WeighingScreen, kBuilds, 1>;
+using ThisBuildForm = ThisBuildOf<WeighingScreen, kBuilds>;
 
 WeighingScreen::WeighingScreen(const WeighingTexts &texts)
     : WeighingForm(texts.frame, cameraSlots), m_texts(texts)

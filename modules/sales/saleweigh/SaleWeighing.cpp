@@ -41,9 +41,6 @@ constexpr SaleWeighingTexts kBuilds[] = {
      {u"p1", u"p2", u"p3", u"p4"}},
 };
 
-constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
-static_assert(kThisBuild >= 0, "this module name has no row in the sales weighing screen's table");
-
 // Customer, plate and variety stand where the sales grid has them.
 constexpr int kIdColumn = 8;
 
@@ -68,15 +65,9 @@ QLineEdit *TicketField(QWidget *panel, const QString &objectName, int left, int 
 } // namespace
 
 // Each build's form class, under the name its screen is known by.
-template <int Build>
-class SaleWeighingScreenOf final : public SaleWeighingScreen {
-public:
-    SaleWeighingScreenOf() : SaleWeighingScreen(kBuilds[Build]) {}
-};
-
-using Tfm_saleweighgross = SaleWeighingScreenOf<0>;
-using Tfm_saleweightare = SaleWeighingScreenOf<1>;
-using ThisBuildForm = SaleWeighingScreenOf<kThisBuild>;
+using Tfm_saleweighgross = BuildOf<SaleWeighingScreen, kBuilds, 0>;
+using Tfm_saleweightare = BuildOf<SaleWeighingScreen, kBuilds, 1>;
+using ThisBuildForm = ThisBuildOf<SaleWeighingScreen, kBuilds>;
 
 SaleWeighingScreen::SaleWeighingScreen(const SaleWeighingTexts &texts)
     : WeighingForm(texts.frame, cameraSlots), m_texts(texts)

@@ -146,8 +146,7 @@ void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget 
 void SetSortedItems(QComboBox *combo, QStringList items);
 
 // The row of a build table (rows with a `module` name) that belongs to the
-// module being compiled, for the screens that are built once per module:
-//   constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
+// module being compiled, for the screens that are built once per module.
 template <class Row, std::size_t N>
 constexpr int BuildIndex(const Row (&builds)[N], std::string_view module)
 {
@@ -157,5 +156,21 @@ constexpr int BuildIndex(const Row (&builds)[N], std::string_view module)
     }
     return -1;
 }
+
+// A build's form class of a screen built once per module: Screen made with
+// row Build of its build table.
+template <class Screen, const auto &Builds, int Build>
+class BuildOf final : public Screen {
+    static_assert(Build >= 0, "this module name has no row in the screen's build table");
+
+public:
+    BuildOf() : Screen(Builds[Build]) {}
+};
+
+#ifdef GRANARY_MODULE_NAME
+// The form class of the build being compiled.
+template <class Screen, const auto &Builds>
+using ThisBuildOf = BuildOf<Screen, Builds, BuildIndex(Builds, GRANARY_MODULE_NAME)>;
+#endif
 
 } // namespace granary
