@@ -128,4 +128,4 @@ void ListEditorForm::PResize()
 
 } // namespace granary::admin
 
-GRANARY_MODULE_AS(granary::admin::ThisBuildForm, fm_listeditor, "fm_" GRANARY_MODULE_NAME)
+GRANARY_MODULE_AS(granary::admin::ThisBuildForm, fm_listeditor, GRANARY_FORM_VARIABLE)
