@@ -8,6 +8,14 @@ namespace granary {
 
 ListScreen::ListScreen(std::span<const GridColumn> columns) : m_columns(columns) {}
 
+ui::StringGrid *ListScreen::ListGrid(const QString &objectName)
+{
+    auto *grid = new ui::StringGrid(this);
+    grid->setObjectName(objectName);
+    grid->setDefaultRowHeight(20);
+    return grid;
+}
+
 void ListScreen::StackList(ui::StringGrid *grid, QWidget *panel)
 {
     m_grid = grid;

@@ -106,9 +106,7 @@ Tfm_operatoredit::Tfm_operatoredit() : ListScreen(kColumns)
     setWindowTitle(u"修改操作员"_s);
     resize(957, 414);
 
-    g_ryxx = new ui::StringGrid(this);
-    g_ryxx->setObjectName(u"g_ryxx"_s);
-    g_ryxx->setDefaultRowHeight(20);
+    g_ryxx = ListGrid(u"g_ryxx"_s);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);

@@ -44,9 +44,7 @@ Tfm_buystats::Tfm_buystats() : ListScreen(kColumns)
     setWindowTitle(u"收购统计"_s);
     resize(1009, 414);
 
-    g = new ui::StringGrid(this);
-    g->setObjectName(u"g"_s);
-    g->setDefaultRowHeight(20);
+    g = ListGrid(u"g"_s);
     g->setRowCount(2);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);

@@ -112,9 +112,7 @@ Tfm_ticketedit::Tfm_ticketedit() : ListScreen(kColumns)
     setWindowTitle(u"发号修改"_s);
     resize(957, 414);
 
-    g = new ui::StringGrid(this);
-    g->setObjectName(u"g"_s);
-    g->setDefaultRowHeight(20);
+    g = ListGrid(u"g"_s);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);

@@ -63,9 +63,7 @@ Tfm_weighrevoke::Tfm_weighrevoke() : ListScreen(kColumns)
     setWindowTitle(u"称重撤销"_s);
     resize(957, 414);
 
-    g = new ui::StringGrid(this);
-    g->setObjectName(u"g"_s);
-    g->setDefaultRowHeight(20);
+    g = ListGrid(u"g"_s);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
 

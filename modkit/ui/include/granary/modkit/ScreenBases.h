@@ -21,6 +21,9 @@ class ListScreen : public ModuleForm {
 protected:
     explicit ListScreen(std::span<const GridColumn> columns);
 
+    // The screen's list grid on the form: objectName, rows 20 pixels high.
+    ui::StringGrid *ListGrid(const QString &objectName);
+
     // The end of the screen's construction, once the panel holds its
     // buttons: stacks grid over panel and places the buttons now and on
     // each resize of the panel.
