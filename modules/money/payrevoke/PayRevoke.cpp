@@ -47,7 +47,7 @@ Tfm_payrevoke::Tfm_payrevoke() : ListScreen(kColumns)
     setWindowTitle(u"付款撤销"_s);
     resize(957, 414);
 
-    g = PaidListGrid(this);
+    g = ListGrid(u"g"_s);
     p_a = PaidListPanel(this);
 
     dt_rq = new QDateEdit(QDate::currentDate(), p_a);

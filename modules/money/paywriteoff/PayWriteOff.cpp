@@ -44,7 +44,7 @@ Tfm_paywriteoff::Tfm_paywriteoff() : ListScreen(kColumns)
     setWindowTitle(u"付款销账"_s);
     resize(957, 414);
 
-    g = PaidListGrid(this);
+    g = ListGrid(u"g"_s);
     p_a = PaidListPanel(this);
     bt_sx = PaidListButton(p_a, u"bt_sx"_s, u"刷新"_s);
     bt_xz = PaidListButton(p_a, u"bt_xz"_s, u"销账"_s);
