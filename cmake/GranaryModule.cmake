@@ -27,3 +27,24 @@ function(granary_add_kit_library target)
   target_link_libraries(${target} PRIVATE granary_strict)
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
 endfunction()
+
+# granary_add_module_builds(BUILDS <name>[:<form variable>]... GROUP <folder>
+#                           SOURCES <files...> [LIBS <targets...>])
+#
+# One screen built once per name, each build a granary_add_module of its own.
+# Each build exports its form variable under the name given after the colon,
+# "fm_<name>" where none is given; the source names it GRANARY_FORM_VARIABLE.
+function(granary_add_module_builds)
+  cmake_parse_arguments(ARG "" "GROUP" "BUILDS;SOURCES;LIBS" ${ARGN})
+  foreach(build ${ARG_BUILDS})
+    string(REPLACE ":" ";" build ${build})
+    list(GET build 0 module)
+    set(form_variable fm_${module})
+    list(LENGTH build parts)
+    if(parts GREATER 1)
+      list(GET build 1 form_variable)
+    endif()
+    granary_add_module(${module} GROUP ${ARG_GROUP} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+    target_compile_definitions(${module} PRIVATE GRANARY_FORM_VARIABLE="${form_variable}")
+  endforeach()
+endfunction()

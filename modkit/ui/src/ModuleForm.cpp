@@ -10,6 +10,11 @@ ModuleForm::ModuleForm(QWidget *parent) : QWidget(parent) {}
 
 ModuleForm::~ModuleForm() = default;
 
+void ModuleForm::bt_gbClick()
+{
+    close();
+}
+
 void ModuleForm::FormCreate()
 {
     LoadFormSkin(this, sDt);

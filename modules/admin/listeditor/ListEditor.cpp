@@ -30,24 +30,15 @@ constexpr ListEditorTexts kBuilds[] = {
     {"salevehicles", u"销售车号设置", u"销售车号", u"销售车辆车号参数信息保存成功！"},
 };
 
-constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
-static_assert(kThisBuild >= 0, "this module name has no row in the list editor's table");
-
 } // namespace
 
 // Each build's form class, under the name its screen is known by.
-template <int Build>
-class ListEditorOf final : public ListEditorForm {
-public:
-    ListEditorOf() : ListEditorForm(kBuilds[Build]) {}
-};
-
-using Tfm_grainvarieties = ListEditorOf<0>;
-using Tfm_graingrades = ListEditorOf<1>;
-using Tfm_vehiclemodels = ListEditorOf<2>;
-using Tfm_salecustomers = ListEditorOf<3>;
-using Tfm_salevehicles = ListEditorOf<4>;
-using ThisBuildForm = ListEditorOf<kThisBuild>;
+using Tfm_grainvarieties = BuildOf<ListEditorForm, kBuilds, 0>;
+using Tfm_graingrades = BuildOf<ListEditorForm, kBuilds, 1>;
+using Tfm_vehiclemodels = BuildOf<ListEditorForm, kBuilds, 2>;
+using Tfm_salecustomers = BuildOf<ListEditorForm, kBuilds, 3>;
+using Tfm_salevehicles = BuildOf<ListEditorForm, kBuilds, 4>;
+using ThisBuildForm = ThisBuildOf<ListEditorForm, kBuilds>;
 
 ListEditorForm::ListEditorForm(const ListEditorTexts &texts)
     : m_texts(texts)
@@ -130,11 +121,6 @@ void ListEditorForm::bt_bcClick()
     ShowMessageBox(m_texts.notice.toString(), ui::kFlagsOk);
 }
 
-void ListEditorForm::bt_gbClick()
-{
-    close();
-}
-
 void ListEditorForm::PResize()
 {
     PlaceButtonsFromRight(P, {bt_bc, bt_gb}, 26, 120);
@@ -142,8 +128,4 @@ void ListEditorForm::PResize()
 
 } // namespace granary::admin
 
-// The form variable, exported as "fm_" and the module name; nothing reads it.
-GRANARY_MODULE_EXPORT granary::admin::ThisBuildForm *fm_listeditor __asm__("fm_" GRANARY_MODULE_NAME);
-granary::admin::ThisBuildForm *fm_listeditor = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::ThisBuildForm)
+GRANARY_MODULE_AS(granary::admin::ThisBuildForm, fm_listeditor, GRANARY_FORM_VARIABLE)

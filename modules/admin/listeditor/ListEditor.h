@@ -27,7 +27,6 @@ public:
     explicit ListEditorForm(const ListEditorTexts &texts);
 
     void bt_bcClick();
-    void bt_gbClick();
     void PResize();
 
     // The lines as m_pz displays them: a line wider than the box counts once

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -28,14 +27,10 @@ Tfm_operatoradd::Tfm_operatoradd()
     p_a->resize(829, 377);
     BuildOperatorFields(*this, p_a);
 
-    bt_xg = new QPushButton(u"新增"_s, p_a);
-    bt_xg->setObjectName(u"bt_xg"_s);
-    bt_xg->setGeometry(640, 320, 74, 25);
-    bt_qx = new QPushButton(u"关闭"_s, p_a);
-    bt_qx->setObjectName(u"bt_qx"_s);
-    bt_qx->setGeometry(720, 320, 73, 25);
+    bt_xg = Make<QPushButton>(p_a, u"bt_xg"_s, {640, 320, 74, 25}, u"新增"_s);
+    bt_qx = Make<QPushButton>(p_a, u"bt_qx"_s, {720, 320, 73, 25}, u"关闭"_s);
 
-    FormResize();
+    KeepCentred(p_a);
 
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoradd::bt_xgClick);
     connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfm_operatoradd::bt_qxClick);
@@ -74,21 +69,6 @@ void Tfm_operatoradd::bt_qxClick()
     close();
 }
 
-void Tfm_operatoradd::FormResize()
-{
-    CentreInParent(p_a);
-}
-
-void Tfm_operatoradd::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
-}
-
 } // namespace granary::admin
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoradd *fm_operatoradd;
-granary::admin::Tfm_operatoradd *fm_operatoradd = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::Tfm_operatoradd)
+GRANARY_MODULE(granary::admin::Tfm_operatoradd, fm_operatoradd)

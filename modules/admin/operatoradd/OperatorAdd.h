@@ -2,7 +2,7 @@
 
 #include "OperatorFields.h"
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 
 #include <QWidget>
 
@@ -12,14 +12,13 @@ class QPushButton;
 namespace granary::admin {
 
 // Adds an operator with a name, a password and the ticked permissions.
-class Tfm_operatoradd final : public ModuleForm, public OperatorFields {
+class Tfm_operatoradd final : public CentredScreen, public OperatorFields {
     Q_OBJECT
 public:
     Tfm_operatoradd();
 
     void bt_xgClick();
     void bt_qxClick();
-    void FormResize();
 
     QFrame *p_a;
     QPushButton *bt_xg;
@@ -27,8 +26,6 @@ public:
 
 protected:
     void FormCreate() override;
-
-    void resizeEvent(QResizeEvent *event) override;
 };
 
 } // namespace granary::admin

@@ -49,12 +49,8 @@ Tfm_operatoredit_xg::Tfm_operatoredit_xg(QWidget *owner, db::Query &query)
     setFixedSize(840, 380);
 
     BuildOperatorFields(*this, this);
-    bt_xg = new QPushButton(u"保存"_s, this);
-    bt_xg->setObjectName(u"bt_xg"_s);
-    bt_xg->setGeometry(640, 320, 74, 25);
-    bt_qx = new QPushButton(u"关闭"_s, this);
-    bt_qx->setObjectName(u"bt_qx"_s);
-    bt_qx->setGeometry(720, 320, 73, 25);
+    bt_xg = Make<QPushButton>(this, u"bt_xg"_s, {640, 320, 74, 25}, u"保存"_s);
+    bt_qx = Make<QPushButton>(this, u"bt_qx"_s, {720, 320, 73, 25}, u"关闭"_s);
     // Enter in an input saves nothing; only the buttons close the dialog.
     for (QPushButton *button : {bt_xg, bt_qx}) {
         button->setAutoDefault(false);
@@ -104,36 +100,25 @@ void Tfm_operatoredit_xg::bt_qxClick()
 
 // --- the list form -----------------------------------------------------
 
-Tfm_operatoredit::Tfm_operatoredit()
+Tfm_operatoredit::Tfm_operatoredit() : ListScreen(kColumns)
 {
     setObjectName(u"fm_operatoredit"_s);
     setWindowTitle(u"修改操作员"_s);
     resize(957, 414);
 
-    g_ryxx = new ui::StringGrid(this);
-    g_ryxx->setObjectName(u"g_ryxx"_s);
-    g_ryxx->setDefaultRowHeight(20);
+    g_ryxx = ListGrid(u"g_ryxx"_s);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
-    OnResize(p_a, [this] { p_aResize(); });
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
     bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
     bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
     bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    p_aResize();
-
-    StackGridOverPanel(this, g_ryxx, p_a);
+    StackList(g_ryxx, p_a);
 
     connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_operatoredit::bt_sxClick);
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoredit::bt_xgClick);
     connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_operatoredit::bt_scClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_operatoredit::bt_gbClick);
-}
-
-void Tfm_operatoredit::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g_ryxx, kColumns);
 }
 
 void Tfm_operatoredit::LoadOpeningData(int)
@@ -177,11 +162,6 @@ void Tfm_operatoredit::bt_scClick()
         qCInfo(lcModule).noquote() << "操作员" << key << "已删除";
 }
 
-void Tfm_operatoredit::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_operatoredit::p_aResize()
 {
     PlaceButtonsFromRight(p_a, {bt_sx, bt_xg, bt_sc, bt_gb}, 32);
@@ -189,10 +169,5 @@ void Tfm_operatoredit::p_aResize()
 
 } // namespace granary::admin
 
-// The form variables; nothing reads them.
-GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoredit *fm_operatoredit;
-granary::admin::Tfm_operatoredit *fm_operatoredit = nullptr;
-GRANARY_MODULE_EXPORT granary::admin::Tfm_operatoredit_xg *fm_operatoredit_xg;
-granary::admin::Tfm_operatoredit_xg *fm_operatoredit_xg = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::Tfm_operatoredit)
+GRANARY_FORM_VARIABLE_OF(granary::admin::Tfm_operatoredit_xg, fm_operatoredit_xg)
+GRANARY_MODULE(granary::admin::Tfm_operatoredit, fm_operatoredit)

@@ -2,7 +2,7 @@
 
 #include "../operatoradd/OperatorFields.h"
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 #include "granary/modkit/Tickets.h"
 
 #include <QDialog>
@@ -39,7 +39,7 @@ private:
 };
 
 // The operators, to change or delete.
-class Tfm_operatoredit final : public ModuleForm {
+class Tfm_operatoredit final : public ListScreen {
     Q_OBJECT
 public:
     Tfm_operatoredit();
@@ -47,8 +47,6 @@ public:
     void bt_sxClick();
     void bt_xgClick();
     void bt_scClick();
-    void bt_gbClick();
-    void p_aResize();
 
     ui::StringGrid *g_ryxx;
     QFrame *p_a;
@@ -58,7 +56,7 @@ public:
     QPushButton *bt_gb;
 
 protected:
-    void FormCreate() override;
+    void p_aResize() override;
     void LoadOpeningData(int operatorId) override;
 };
 

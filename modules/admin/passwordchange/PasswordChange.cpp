@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -22,9 +21,7 @@ namespace {
 
 QLineEdit *Edit(QWidget *parent, const QString &objectName, int left, int top, int height)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setGeometry(left, top, 247, height);
+    auto *edit = Make<QLineEdit>(parent, objectName, {left, top, 247, height});
     // The skin's line is taller than these edits; held at the bottom, the
     // line gives up its empty top instead of the descenders.
     edit->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -67,14 +64,10 @@ Tpasswordchangefrm::Tpasswordchangefrm()
     et_newpswd = PasswordEdit(P, u"et_newpswd"_s, 141);
     lb_newpswd = CaptionBeside(P, u"lb_newpswd"_s, u"新密码："_s, 122, et_newpswd);
 
-    bt_xg = new QPushButton(u"修改"_s, P);
-    bt_xg->setObjectName(u"bt_xg"_s);
-    bt_xg->setGeometry(270, 186, 74, 25);
-    bt_qx = new QPushButton(u"取消"_s, P);
-    bt_qx->setObjectName(u"bt_qx"_s);
-    bt_qx->setGeometry(358, 186, 73, 25);
+    bt_xg = Make<QPushButton>(P, u"bt_xg"_s, {270, 186, 74, 25}, u"修改"_s);
+    bt_qx = Make<QPushButton>(P, u"bt_qx"_s, {358, 186, 73, 25}, u"取消"_s);
 
-    FormResize();
+    KeepCentred(P);
 
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tpasswordchangefrm::bt_xgClick);
     connectGuarded(bt_qx, &QPushButton::clicked, this, &Tpasswordchangefrm::bt_qxClick);
@@ -110,21 +103,6 @@ void Tpasswordchangefrm::bt_qxClick()
     close();
 }
 
-void Tpasswordchangefrm::FormResize()
-{
-    CentreInParent(P);
-}
-
-void Tpasswordchangefrm::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
-}
-
 } // namespace granary::admin
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::admin::Tpasswordchangefrm *passwordchangefrm;
-granary::admin::Tpasswordchangefrm *passwordchangefrm = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::Tpasswordchangefrm)
+GRANARY_MODULE(granary::admin::Tpasswordchangefrm, passwordchangefrm)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 
 #include <QWidget>
 
@@ -12,14 +12,13 @@ class QPushButton;
 namespace granary::admin {
 
 // The logged-in operator changes their own password.
-class Tpasswordchangefrm final : public ModuleForm {
+class Tpasswordchangefrm final : public CentredScreen {
     Q_OBJECT
 public:
     Tpasswordchangefrm();
 
     void bt_xgClick();
     void bt_qxClick();
-    void FormResize();
 
     QFrame *P;
     QLabel *lb_user;
@@ -34,8 +33,6 @@ public:
 
 protected:
     void LoadOpeningData(int operatorId) override;
-
-    void resizeEvent(QResizeEvent *event) override;
 };
 
 } // namespace granary::admin

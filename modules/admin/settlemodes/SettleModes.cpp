@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -39,9 +38,7 @@ Tfm_settlemodes::Tfm_settlemodes()
     lb_settlemodes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lb_settlemodes->setGeometry(8, 32, 116, 20);
 
-    cb_settlemodes = new QComboBox(P);
-    cb_settlemodes->setObjectName(u"cb_settlemodes"_s);
-    cb_settlemodes->setGeometry(128, 32, 249, 20);
+    cb_settlemodes = Make<QComboBox>(P, u"cb_settlemodes"_s, {128, 32, 249, 20});
     cb_settlemodes->setEditable(true);
     // Typed text is stored as it stands; it never becomes an item of its own.
     cb_settlemodes->setInsertPolicy(QComboBox::NoInsert);
@@ -49,14 +46,10 @@ Tfm_settlemodes::Tfm_settlemodes()
     cb_settlemodes->setMaxVisibleItems(8);
     cb_settlemodes->setCurrentIndex(-1);
 
-    bt_bc = new QPushButton(u"保存"_s, P);
-    bt_bc->setObjectName(u"bt_bc"_s);
-    bt_bc->setGeometry(462, 26, 74, 25);
-    bt_gb = new QPushButton(u"关闭"_s, P);
-    bt_gb->setObjectName(u"bt_gb"_s);
-    bt_gb->setGeometry(550, 26, 73, 25);
+    bt_bc = Make<QPushButton>(P, u"bt_bc"_s, {462, 26, 74, 25}, u"保存"_s);
+    bt_gb = Make<QPushButton>(P, u"bt_gb"_s, {550, 26, 73, 25}, u"关闭"_s);
 
-    FormResize();
+    KeepCentred(P);
 
     connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_settlemodes::bt_bcClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_settlemodes::bt_gbClick);
@@ -74,26 +67,6 @@ void Tfm_settlemodes::bt_bcClick()
     ShowMessageBox(u"结算方式设置成功！"_s, ui::kFlagsOk);
 }
 
-void Tfm_settlemodes::bt_gbClick()
-{
-    close();
-}
-
-void Tfm_settlemodes::FormResize()
-{
-    CentreInParent(P);
-}
-
-void Tfm_settlemodes::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
-}
-
 } // namespace granary::admin
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::admin::Tfm_settlemodes *fm_settlemodes;
-granary::admin::Tfm_settlemodes *fm_settlemodes = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::admin::Tfm_settlemodes)
+GRANARY_MODULE(granary::admin::Tfm_settlemodes, fm_settlemodes)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 
 #include <QWidget>
 
@@ -12,14 +12,12 @@ class QPushButton;
 namespace granary::admin {
 
 // The settlement method: the text that tells the payment screen how to round.
-class Tfm_settlemodes final : public ModuleForm {
+class Tfm_settlemodes final : public CentredScreen {
     Q_OBJECT
 public:
     Tfm_settlemodes();
 
     void bt_bcClick();
-    void bt_gbClick();
-    void FormResize();
 
     QFrame *P;
     QLabel *lb_settlemodes;
@@ -29,8 +27,6 @@ public:
 
 protected:
     void LoadOpeningData(int operatorId) override;
-
-    void resizeEvent(QResizeEvent *event) override;
 };
 
 } // namespace granary::admin

@@ -195,15 +195,6 @@ void Tfm_buymoneystats::bt_dc3Click()
     exportGrid(g3, u"收购明细表"_s);
 }
 
-void Tfm_buymoneystats::bt_gbClick()
-{
-    close();
-}
-
 } // namespace granary::money
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::money::Tfm_buymoneystats *fm_buymoneystats;
-granary::money::Tfm_buymoneystats *fm_buymoneystats = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::money::Tfm_buymoneystats)
+GRANARY_MODULE(granary::money::Tfm_buymoneystats, fm_buymoneystats)

@@ -27,7 +27,6 @@ public:
     void bt_dc1Click();
     void bt_dc2Click();
     void bt_dc3Click();
-    void bt_gbClick();
 
     QFrame *bsSkinPanel1;
     QDateEdit *dt_rq1;

@@ -1,7 +1,6 @@
 #include "PaidTicketScreen.h"
 
 #include "granary/modkit/ScreenParts.h"
-#include "granary/ui/StringGrid.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -12,14 +11,6 @@ namespace granary::money {
 
 namespace {
 constexpr int kButtonTop = 32;
-}
-
-ui::StringGrid *PaidListGrid(QWidget *form)
-{
-    auto *grid = new ui::StringGrid(form);
-    grid->setObjectName(u"g"_s);
-    grid->setDefaultRowHeight(20);
-    return grid;
 }
 
 QFrame *PaidListPanel(QWidget *form)

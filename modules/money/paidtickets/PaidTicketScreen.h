@@ -6,16 +6,9 @@ class QFrame;
 class QPushButton;
 class QWidget;
 
-namespace granary::ui {
-class StringGrid;
-}
-
 // What the payment revocation and the write-off screens share: a list over
 // a panel whose three buttons keep their distance from its right edge.
 namespace granary::money {
-
-// The list grid: 20-pixel rows.
-ui::StringGrid *PaidListGrid(QWidget *form);
 
 // The bottom panel p_a, 78 pixels high.
 QFrame *PaidListPanel(QWidget *form);

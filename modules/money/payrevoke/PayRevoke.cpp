@@ -41,15 +41,14 @@ const QString kPaidTicketsSql =
 
 } // namespace
 
-Tfm_payrevoke::Tfm_payrevoke()
+Tfm_payrevoke::Tfm_payrevoke() : ListScreen(kColumns)
 {
     setObjectName(u"fm_payrevoke"_s);
     setWindowTitle(u"付款撤销"_s);
     resize(957, 414);
 
-    g = PaidListGrid(this);
+    g = ListGrid(u"g"_s);
     p_a = PaidListPanel(this);
-    OnResize(p_a, [this] { p_aResize(); });
 
     dt_rq = new QDateEdit(QDate::currentDate(), p_a);
     dt_rq->setObjectName(u"dt_rq"_s);
@@ -63,19 +62,11 @@ Tfm_payrevoke::Tfm_payrevoke()
     bt_sx = PaidListButton(p_a, u"bt_sx"_s, u"刷新"_s);
     bt_cx = PaidListButton(p_a, u"bt_cx"_s, u"撤回"_s);
     bt_gb = PaidListButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_payrevoke::bt_sxClick);
     connectGuarded(bt_cx, &QPushButton::clicked, this, &Tfm_payrevoke::bt_cxClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_payrevoke::bt_gbClick);
-}
-
-void Tfm_payrevoke::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_payrevoke::LoadOpeningData(int)
@@ -107,11 +98,6 @@ void Tfm_payrevoke::bt_cxClick()
         qCInfo(lcModule).noquote() << "票据" << id << "的付款已撤回";
 }
 
-void Tfm_payrevoke::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_payrevoke::p_aResize()
 {
     PlacePaidListButtons(p_a, bt_sx, bt_cx, bt_gb);
@@ -138,8 +124,4 @@ void Tfm_payrevoke::ShowPaidTickets(bool withHeader)
 
 } // namespace granary::money
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::money::Tfm_payrevoke *fm_payrevoke;
-granary::money::Tfm_payrevoke *fm_payrevoke = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::money::Tfm_payrevoke)
+GRANARY_MODULE(granary::money::Tfm_payrevoke, fm_payrevoke)

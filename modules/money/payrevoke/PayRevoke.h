@@ -1,6 +1,6 @@
 #pragma once
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 
 #include <QHash>
 #include <QString>
@@ -18,15 +18,13 @@ namespace granary::money {
 
 // Takes a payment back: a paid ticket of the chosen issue day returns to the
 // pay desk as "称皮重", with nothing paid and no payment record.
-class Tfm_payrevoke final : public ModuleForm {
+class Tfm_payrevoke final : public ListScreen {
     Q_OBJECT
 public:
     Tfm_payrevoke();
 
     void bt_sxClick();
     void bt_cxClick();
-    void bt_gbClick();
-    void p_aResize();
 
     ui::StringGrid *g;
     QFrame *p_a;
@@ -37,7 +35,7 @@ public:
     QPushButton *bt_gb;
 
 protected:
-    void FormCreate() override;
+    void p_aResize() override;
     void LoadOpeningData(int operatorId) override;
 
 private:

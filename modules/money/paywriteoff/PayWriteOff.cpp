@@ -38,31 +38,22 @@ const QString kOpenPaymentsSql =
 
 } // namespace
 
-Tfm_paywriteoff::Tfm_paywriteoff()
+Tfm_paywriteoff::Tfm_paywriteoff() : ListScreen(kColumns)
 {
     setObjectName(u"fm_paywriteoff"_s);
     setWindowTitle(u"付款销账"_s);
     resize(957, 414);
 
-    g = PaidListGrid(this);
+    g = ListGrid(u"g"_s);
     p_a = PaidListPanel(this);
-    OnResize(p_a, [this] { p_aResize(); });
     bt_sx = PaidListButton(p_a, u"bt_sx"_s, u"刷新"_s);
     bt_xz = PaidListButton(p_a, u"bt_xz"_s, u"销账"_s);
     bt_gb = PaidListButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_sxClick);
     connectGuarded(bt_xz, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_xzClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_gbClick);
-}
-
-void Tfm_paywriteoff::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_paywriteoff::LoadOpeningData(int)
@@ -107,11 +98,6 @@ QStringList Tfm_paywriteoff::ListedAmounts(const QString &payer, const QDate &da
     return cells;
 }
 
-void Tfm_paywriteoff::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_paywriteoff::p_aResize()
 {
     PlacePaidListButtons(p_a, bt_sx, bt_xz, bt_gb);
@@ -133,8 +119,4 @@ void Tfm_paywriteoff::ListOpenPayments(bool withHeader)
 
 } // namespace granary::money
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::money::Tfm_paywriteoff *fm_paywriteoff;
-granary::money::Tfm_paywriteoff *fm_paywriteoff = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::money::Tfm_paywriteoff)
+GRANARY_MODULE(granary::money::Tfm_paywriteoff, fm_paywriteoff)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 
 #include <QStringList>
 
@@ -16,15 +16,13 @@ namespace granary::money {
 
 // Closes the books on payments: the open payment records of a payer and a
 // payment day are written off together with the tickets they paid.
-class Tfm_paywriteoff final : public ModuleForm {
+class Tfm_paywriteoff final : public ListScreen {
     Q_OBJECT
 public:
     Tfm_paywriteoff();
 
     void bt_sxClick();
     void bt_xzClick();
-    void bt_gbClick();
-    void p_aResize();
 
     ui::StringGrid *g;
     QFrame *p_a;
@@ -33,7 +31,7 @@ public:
     QPushButton *bt_gb;
 
 protected:
-    void FormCreate() override;
+    void p_aResize() override;
     void LoadOpeningData(int operatorId) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/Transfers.h"
 #include "granary/ui/Dialogs.h"
@@ -37,9 +38,6 @@ constexpr TransferTexts kBuilds[] = {
        {u"ID ", 100}}}},
 };
 
-constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
-static_assert(kThisBuild >= 0, "this module name has no row in the transfer screen's table");
-
 constexpr int kIdColumn = 6;
 
 const QString kListSql =
@@ -64,15 +62,9 @@ QPushButton *PlacedButton(QWidget *panel, const QString &objectName, QStringView
 } // namespace
 
 // Each build's form class, under the name its screen is known by.
-template <int Build>
-class TransferScreenOf final : public TransferScreen {
-public:
-    TransferScreenOf() : TransferScreen(kBuilds[Build]) {}
-};
-
-using Tfm_payout = TransferScreenOf<0>;
-using Tfm_balancecollect = TransferScreenOf<1>;
-using ThisBuildForm = TransferScreenOf<kThisBuild>;
+using Tfm_payout = BuildOf<TransferScreen, kBuilds, 0>;
+using Tfm_balancecollect = BuildOf<TransferScreen, kBuilds, 1>;
+using ThisBuildForm = ThisBuildOf<TransferScreen, kBuilds>;
 
 TransferScreen::TransferScreen(const TransferTexts &texts) : m_texts(texts)
 {
@@ -105,9 +97,7 @@ TransferScreen::TransferScreen(const TransferTexts &texts) : m_texts(texts)
     bt_sc = PlacedButton(bsSkinPanel2, u"bt_sc"_s, u"删除", texts.deleteButton);
     bt_gb = PlacedButton(bsSkinPanel2, u"bt_gb"_s, u"关闭", texts.closeButton);
 
-    et_dlr = new QLineEdit(bsSkinPanel2);
-    et_dlr->setObjectName(u"et_dlr"_s);
-    et_dlr->setGeometry(texts.operatorBox);
+    et_dlr = Make<QLineEdit>(bsSkinPanel2, u"et_dlr"_s, texts.operatorBox);
     et_dlr->hide();
 
     StackGridOverPanel(this, g, bsSkinPanel2);
@@ -176,11 +166,6 @@ void TransferScreen::bt_scClick()
     ClearInputs();
 }
 
-void TransferScreen::bt_gbClick()
-{
-    close();
-}
-
 tickets::ThenSelect TransferScreen::TransferList(const QDate &day) const
 {
     return {kListSql, DayBounds(day) << m_texts.kind.toString()};
@@ -202,8 +187,4 @@ void TransferScreen::ClearInputs()
 
 } // namespace granary::money
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::money::ThisBuildForm *fm_payout __asm__(GRANARY_FORM_VARIABLE);
-granary::money::ThisBuildForm *fm_payout = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::money::ThisBuildForm)
+GRANARY_MODULE_AS(granary::money::ThisBuildForm, fm_payout, GRANARY_FORM_VARIABLE)

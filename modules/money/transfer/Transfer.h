@@ -50,7 +50,6 @@ public:
 
     void bt_cxClick();
     void bt_scClick();
-    void bt_gbClick();
 
     ui::StringGrid *g;
     QFrame *bsSkinPanel2;

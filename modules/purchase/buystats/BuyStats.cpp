@@ -38,15 +38,13 @@ constexpr int kSumColumns[] = {10, 11, 12, 13, 14};
 
 } // namespace
 
-Tfm_buystats::Tfm_buystats()
+Tfm_buystats::Tfm_buystats() : ListScreen(kColumns)
 {
     setObjectName(u"fm_buystats"_s);
     setWindowTitle(u"收购统计"_s);
     resize(1009, 414);
 
-    g = new ui::StringGrid(this);
-    g->setObjectName(u"g"_s);
-    g->setDefaultRowHeight(20);
+    g = ListGrid(u"g"_s);
     g->setRowCount(2);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
@@ -80,20 +78,11 @@ Tfm_buystats::Tfm_buystats()
     bt_tj = PanelButton(p_a, u"bt_tj"_s, u"统计"_s, 74);
     bt_dy = PanelButton(p_a, u"bt_dy"_s, u"打印"_s, 74);
     bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    OnResize(p_a, [this] { p_aResize(); });
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     connectGuarded(bt_tj, &QPushButton::clicked, this, &Tfm_buystats::bt_tjClick);
     connectGuarded(bt_dy, &QPushButton::clicked, this, &Tfm_buystats::bt_dyClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_buystats::bt_gbClick);
-}
-
-void Tfm_buystats::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_buystats::LoadOpeningData(int)
@@ -133,11 +122,6 @@ void Tfm_buystats::bt_dyClick()
     print::Execute(job, [rows, printed](print::Surface &surface) { DrawPurchaseList(surface, rows, printed); });
 }
 
-void Tfm_buystats::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_buystats::p_aResize()
 {
     const int w = p_a->width();
@@ -148,8 +132,4 @@ void Tfm_buystats::p_aResize()
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_buystats *fm_buystats;
-granary::purchase::Tfm_buystats *fm_buystats = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_buystats)
+GRANARY_MODULE(granary::purchase::Tfm_buystats, fm_buystats)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 
 class QComboBox;
 class QDateEdit;
@@ -16,15 +16,13 @@ namespace granary::purchase {
 // The purchase tickets issued between two days, of one grain variety or of
 // all, in every status, with the totals of their weights and amounts; printed
 // as the purchase list.
-class Tfm_buystats final : public ModuleForm {
+class Tfm_buystats final : public ListScreen {
     Q_OBJECT
 public:
     Tfm_buystats();
 
     void bt_tjClick();
     void bt_dyClick();
-    void bt_gbClick();
-    void p_aResize();
 
     ui::StringGrid *g;
     QFrame *p_a;
@@ -36,7 +34,7 @@ public:
     QPushButton *bt_gb;
 
 protected:
-    void FormCreate() override;
+    void p_aResize() override;
     void LoadOpeningData(int operatorId) override;
 };
 

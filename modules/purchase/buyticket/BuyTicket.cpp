@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -49,19 +48,11 @@ Tfm_buyticket::Tfm_buyticket()
     const int sectionsBottom =
         BuildTicketSections(*this, P, {10, 8, 955, u"单价(元/斤)："_s});
 
-    gb_fhxx = new QGroupBox(u"已发单号信息"_s, P);
-    gb_fhxx->setObjectName(u"gb_fhxx"_s);
-    gb_fhxx->setGeometry(977, 8, 262, 489);
-    lt_fhzt = new QListWidget(gb_fhxx);
-    lt_fhzt->setObjectName(u"lt_fhzt"_s);
-    lt_fhzt->setGeometry(10, 30, 242, 449);
+    gb_fhxx = Make<QGroupBox>(P, u"gb_fhxx"_s, {977, 8, 262, 489}, u"已发单号信息"_s);
+    lt_fhzt = Make<QListWidget>(gb_fhxx, u"lt_fhzt"_s, {10, 30, 242, 449});
 
-    bt_bc = new QPushButton(u"提交称重"_s, P);
-    bt_bc->setObjectName(u"bt_bc"_s);
-    bt_bc->setGeometry(735, sectionsBottom + 30, 100, 30);
-    bt_gb = new QPushButton(u"关闭"_s, P);
-    bt_gb->setObjectName(u"bt_gb"_s);
-    bt_gb->setGeometry(855, sectionsBottom + 30, 100, 30);
+    bt_bc = Make<QPushButton>(P, u"bt_bc"_s, {735, sectionsBottom + 30, 100, 30}, u"提交称重"_s);
+    bt_gb = Make<QPushButton>(P, u"bt_gb"_s, {855, sectionsBottom + 30, 100, 30}, u"关闭"_s);
 
     SetTicketTabOrder(*this);
     setTabOrder(et_dj, bt_bc);
@@ -75,7 +66,7 @@ Tfm_buyticket::Tfm_buyticket()
     for (QWidget *control : controls)
         control->installEventFilter(this);
 
-    FormResize();
+    KeepCentred(P);
 
     connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_buyticket::bt_bcClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_buyticket::bt_gbClick);
@@ -134,16 +125,6 @@ void Tfm_buyticket::ResetInputs()
         edit->setText(u"0"_s);
 }
 
-void Tfm_buyticket::bt_gbClick()
-{
-    close();
-}
-
-void Tfm_buyticket::FormResize()
-{
-    CentreInParent(P);
-}
-
 bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)
 {
     if (IsEnter(event)) {
@@ -153,16 +134,6 @@ bool Tfm_buyticket::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Tfm_buyticket::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    FormResize();
-}
-
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_buyticket *fm_buyticket;
-granary::purchase::Tfm_buyticket *fm_buyticket = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_buyticket)
+GRANARY_MODULE(granary::purchase::Tfm_buyticket, fm_buyticket)

@@ -2,7 +2,7 @@
 
 #include "../ticketsections/TicketSections.h"
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 
 #include <QWidget>
 
@@ -15,14 +15,12 @@ namespace granary::purchase {
 
 // Issues a purchase ticket: the seller, the vehicle, the grain and its price
 // go into a new ticket "发号" under the proposed number.
-class Tfm_buyticket final : public ModuleForm, public TicketFields {
+class Tfm_buyticket final : public CentredScreen, public TicketFields {
     Q_OBJECT
 public:
     Tfm_buyticket();
 
     void bt_bcClick();
-    void bt_gbClick();
-    void FormResize();
 
     QFrame *P;
     QGroupBox *gb_fhxx; // "已发单号信息"
@@ -35,7 +33,6 @@ protected:
 
     // Enter moves on to the next control instead of reaching the focused one.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The day list just read on pQuery into lt_fhzt; returns its row count.

@@ -7,6 +7,7 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
 #include "granary/ui/Dialogs.h"
@@ -42,9 +43,6 @@ constexpr WeighingTexts kBuilds[] = {
      u"提交皮重", tickets::PurchaseWeighing::Tare, {u"P1", u"P2", u"P3", u"P4"}, u"请选择你要称量皮重的收购单号！"},
 };
 
-constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
-static_assert(kThisBuild >= 0, "this module name has no row in the weighing screen's table");
-
 constexpr int kNumberColumn = 2;
 constexpr int kIdColumn = 13;
 // Module-level, as a camera SDK keeps its handles: the next opening of the
@@ -54,23 +52,15 @@ std::array<camera::CameraHandle, 4> cameraSlots;
 } // namespace
 
 // Each build's form class, under the name its screen is known by.
-template <int Build>
-class WeighingScreenOf final : public WeighingScreen {
-public:
-    WeighingScreenOf() : WeighingScreen(kBuilds[Build]) {}
-};
-
-using Tfm_buyweigh = WeighingScreenOf<0>;
-using Tfm_buyweightare = WeighingScreenOf<1>;
-using ThisBuildForm = WeighingScreenOf<kThisBuild>;
+using Tfm_buyweigh = BuildOf<WeighingScreen, kBuilds, 0>;
+using Tfm_buyweightare = BuildOf<WeighingScreen, kBuilds, 1>;
+using ThisBuildForm = ThisBuildOf<WeighingScreen, kBuilds>;
 
 WeighingScreen::WeighingScreen(const WeighingTexts &texts)
     : WeighingForm(texts.frame, cameraSlots), m_texts(texts)
 {
     Label3 = Caption(u"Label3"_s, u"收购单号："_s, 10, 184);
-    et_sgdh = new QLineEdit(bsSkinPanel2);
-    et_sgdh->setObjectName(u"et_sgdh"_s);
-    et_sgdh->setGeometry(88, 182, 185, 20);
+    et_sgdh = Make<QLineEdit>(bsSkinPanel2, u"et_sgdh"_s, {88, 182, 185, 20});
     et_sgdh->setReadOnly(true);
     et_sgdh->setProperty("Hint", QString());
     Label4 = Caption(u"Label4"_s, u"称量重量："_s, 322, 184);
@@ -175,8 +165,4 @@ void WeighingScreen::ClearPick()
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::ThisBuildForm *fm_buyweigh __asm__(GRANARY_FORM_VARIABLE);
-granary::purchase::ThisBuildForm *fm_buyweigh = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::ThisBuildForm)
+GRANARY_MODULE_AS(granary::purchase::ThisBuildForm, fm_buyweigh, GRANARY_FORM_VARIABLE)

@@ -4,6 +4,7 @@
 #include "granary/camera/CameraPanel.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/ui/Dialogs.h"
 
@@ -113,9 +114,7 @@ void Tfm_sxtcs::BuildInputs()
         auto *label = new QLabel(QString::fromUtf16(row.label), gb_xz);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setGeometry(4, y, 84, 26);
-        auto *edit = new QLineEdit(gb_xz);
-        edit->setObjectName(QString::fromUtf16(row.name));
-        edit->setGeometry(92, y, 160, 26);
+        auto *edit = Make<QLineEdit>(gb_xz, QString::fromUtf16(row.name), {92, y, 160, 26});
         *row.edit = edit;
         y += 40;
     }
@@ -126,9 +125,7 @@ void Tfm_sxtcs::BuildInputs()
     auto *slotLabel = new QLabel(u"通道："_s, gb_xz);
     slotLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     slotLabel->setGeometry(4, y, 84, 26);
-    cb_td = new QComboBox(gb_xz);
-    cb_td->setObjectName(u"cb_td"_s);
-    cb_td->setGeometry(92, y, 160, 26);
+    cb_td = Make<QComboBox>(gb_xz, u"cb_td"_s, {92, y, 160, 26});
     cb_td->setEditable(true);
     // A typed slot is stored as it stands; it never becomes an item.
     cb_td->setInsertPolicy(QComboBox::NoInsert);
@@ -280,8 +277,4 @@ void Tfm_sxtcs::bt_gb2Click()
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_sxtcs *fm_sxtcs;
-granary::purchase::Tfm_sxtcs *fm_sxtcs = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_sxtcs)
+GRANARY_MODULE(granary::purchase::Tfm_sxtcs, fm_sxtcs)

@@ -512,11 +512,6 @@ void Tfm_paysettle::RvSystemAPrint(print::Surface &surface)
     DrawPaymentVoucher(surface, texts, offset);
 }
 
-void Tfm_paysettle::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_paysettle::FormClose()
 {
     // The pay-desk camera is released with the form, not left streaming
@@ -546,8 +541,4 @@ bool Tfm_paysettle::eventFilter(QObject *watched, QEvent *event)
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_paysettle *fm_paysettle;
-granary::purchase::Tfm_paysettle *fm_paysettle = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_paysettle)
+GRANARY_MODULE(granary::purchase::Tfm_paysettle, fm_paysettle)

@@ -45,7 +45,6 @@ public:
     void bt_fkClick();
     void bt_sxClick();
     void bt_dyClick();
-    void bt_gbClick();
     void RvSystemAPrint(print::Surface &surface);
 
     ui::StringGrid *g;

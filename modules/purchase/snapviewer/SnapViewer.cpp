@@ -189,9 +189,7 @@ void Tfm_buyweigh::BuildSearchInputs()
 {
     auto *fieldLabel = new QLabel(u"查询项目："_s, bsSkinPanel2);
     fieldLabel->setGeometry(6, 14, 78, 26);
-    cb_xm = new QComboBox(bsSkinPanel2);
-    cb_xm->setObjectName(u"cb_xm"_s);
-    cb_xm->setGeometry(86, 14, 190, 26);
+    cb_xm = Make<QComboBox>(bsSkinPanel2, u"cb_xm"_s, {86, 14, 190, 26});
     cb_xm->setEditable(true);
     cb_xm->setInsertPolicy(QComboBox::NoInsert);
     cb_xm->addItems(kSearchFields);
@@ -199,31 +197,17 @@ void Tfm_buyweigh::BuildSearchInputs()
 
     auto *textLabel = new QLabel(u"查询内容："_s, bsSkinPanel2);
     textLabel->setGeometry(6, 52, 78, 26);
-    et_nr = new QLineEdit(bsSkinPanel2);
-    et_nr->setObjectName(u"et_nr"_s);
-    et_nr->setGeometry(86, 52, 190, 26);
+    et_nr = Make<QLineEdit>(bsSkinPanel2, u"et_nr"_s, {86, 52, 190, 26});
 
-    rd_mz = new QRadioButton(u"毛重"_s, bsSkinPanel2);
-    rd_mz->setObjectName(u"rd_mz"_s);
-    rd_mz->setGeometry(86, 92, 62, 24);
+    rd_mz = Make<QRadioButton>(bsSkinPanel2, u"rd_mz"_s, {86, 92, 62, 24}, u"毛重"_s);
     rd_mz->setChecked(true);
-    rd_pz = new QRadioButton(u"皮重"_s, bsSkinPanel2);
-    rd_pz->setObjectName(u"rd_pz"_s);
-    rd_pz->setGeometry(150, 92, 62, 24);
-    rd_fk = new QRadioButton(u"付款"_s, bsSkinPanel2);
-    rd_fk->setObjectName(u"rd_fk"_s);
-    rd_fk->setGeometry(214, 92, 62, 24);
+    rd_pz = Make<QRadioButton>(bsSkinPanel2, u"rd_pz"_s, {150, 92, 62, 24}, u"皮重"_s);
+    rd_fk = Make<QRadioButton>(bsSkinPanel2, u"rd_fk"_s, {214, 92, 62, 24}, u"付款"_s);
 
-    bt_tj = new QPushButton(u"查询"_s, bsSkinPanel2);
-    bt_tj->setObjectName(u"bt_tj"_s);
-    bt_tj->setGeometry(86, 136, 88, 30);
-    bt_qx = new QPushButton(u"关闭"_s, bsSkinPanel2);
-    bt_qx->setObjectName(u"bt_qx"_s);
-    bt_qx->setGeometry(188, 136, 88, 30);
+    bt_tj = Make<QPushButton>(bsSkinPanel2, u"bt_tj"_s, {86, 136, 88, 30}, u"查询"_s);
+    bt_qx = Make<QPushButton>(bsSkinPanel2, u"bt_qx"_s, {188, 136, 88, 30}, u"关闭"_s);
 
-    lb_count = new QLabel(bsSkinPanel2);
-    lb_count->setObjectName(u"lb_count"_s);
-    lb_count->setGeometry(86, 170, 190, 20);
+    lb_count = Make<QLabel>(bsSkinPanel2, u"lb_count"_s, {86, 170, 190, 20});
 }
 
 void Tfm_buyweigh::FormCreate()
@@ -297,8 +281,4 @@ void Tfm_buyweigh::bt_qxClick()
 
 } // namespace granary::snapviewer
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::snapviewer::Tfm_buyweigh *fm_buyweigh;
-granary::snapviewer::Tfm_buyweigh *fm_buyweigh = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::snapviewer::Tfm_buyweigh)
+GRANARY_MODULE(granary::snapviewer::Tfm_buyweigh, fm_buyweigh)

@@ -54,12 +54,8 @@ Tfm_ticketedit_xg::Tfm_ticketedit_xg(QWidget *owner, db::Query &query)
     // only shows which day the ticket belongs to.
     et_sgdh->setReadOnly(false);
 
-    bt_bc = new QPushButton(u"保存"_s, this);
-    bt_bc->setObjectName(u"bt_bc"_s);
-    bt_bc->setGeometry(948, sectionsBottom + 30, 100, 30);
-    bt_gb = new QPushButton(u"关闭"_s, this);
-    bt_gb->setObjectName(u"bt_gb"_s);
-    bt_gb->setGeometry(1068, sectionsBottom + 30, 100, 30);
+    bt_bc = Make<QPushButton>(this, u"bt_bc"_s, {948, sectionsBottom + 30, 100, 30}, u"保存"_s);
+    bt_gb = Make<QPushButton>(this, u"bt_gb"_s, {1068, sectionsBottom + 30, 100, 30}, u"关闭"_s);
     // The dialog has no Enter handling: Enter in an input presses nothing.
     for (QPushButton *button : {bt_bc, bt_gb}) {
         button->setAutoDefault(false);
@@ -110,36 +106,25 @@ void Tfm_ticketedit_xg::bt_gbClick()
 
 // --- the list form -----------------------------------------------------
 
-Tfm_ticketedit::Tfm_ticketedit()
+Tfm_ticketedit::Tfm_ticketedit() : ListScreen(kColumns)
 {
     setObjectName(u"fm_ticketedit"_s);
     setWindowTitle(u"发号修改"_s);
     resize(957, 414);
 
-    g = new ui::StringGrid(this);
-    g->setObjectName(u"g"_s);
-    g->setDefaultRowHeight(20);
+    g = ListGrid(u"g"_s);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
-    OnResize(p_a, [this] { p_aResize(); });
     bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
     bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
     bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
     bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_ticketedit::bt_sxClick);
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_ticketedit::bt_xgClick);
     connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_ticketedit::bt_scClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_ticketedit::bt_gbClick);
-}
-
-void Tfm_ticketedit::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_ticketedit::LoadOpeningData(int)
@@ -198,11 +183,6 @@ void Tfm_ticketedit::bt_xgClick()
     bt_sxClick();
 }
 
-void Tfm_ticketedit::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_ticketedit::p_aResize()
 {
     PlaceButtonsFromRight(p_a, {bt_sx, bt_xg, bt_sc, bt_gb}, 32);
@@ -210,10 +190,5 @@ void Tfm_ticketedit::p_aResize()
 
 } // namespace granary::purchase
 
-// The form variables; nothing reads them.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_ticketedit *fm_ticketedit;
-granary::purchase::Tfm_ticketedit *fm_ticketedit = nullptr;
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_ticketedit_xg *fm_ticketedit_xg;
-granary::purchase::Tfm_ticketedit_xg *fm_ticketedit_xg = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_ticketedit)
+GRANARY_FORM_VARIABLE_OF(granary::purchase::Tfm_ticketedit_xg, fm_ticketedit_xg)
+GRANARY_MODULE(granary::purchase::Tfm_ticketedit, fm_ticketedit)

@@ -2,7 +2,7 @@
 
 #include "../ticketsections/TicketSections.h"
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 
 #include <QDialog>
 #include <QString>
@@ -37,7 +37,7 @@ private:
 };
 
 // The issued tickets of every day, to change or delete before weighing.
-class Tfm_ticketedit final : public ModuleForm {
+class Tfm_ticketedit final : public ListScreen {
     Q_OBJECT
 public:
     Tfm_ticketedit();
@@ -45,8 +45,6 @@ public:
     void bt_sxClick();
     void bt_xgClick();
     void bt_scClick();
-    void bt_gbClick();
-    void p_aResize();
 
     ui::StringGrid *g;
     QFrame *p_a;
@@ -56,7 +54,7 @@ public:
     QPushButton *bt_gb;
 
 protected:
-    void FormCreate() override;
+    void p_aResize() override;
     void LoadOpeningData(int operatorId) override;
 };
 

@@ -74,10 +74,7 @@ private:
 QGroupBox *Section(QWidget *parent, const QString &objectName, const QString &title,
                    const SectionsLayout &layout, int top, int rows)
 {
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(objectName);
-    box->setGeometry(layout.left, top, layout.width, SectionHeight(rows));
-    return box;
+    return Make<QGroupBox>(parent, objectName, {layout.left, top, layout.width, SectionHeight(rows)}, title);
 }
 
 void Accepts(QLineEdit *edit, const QString &pattern)

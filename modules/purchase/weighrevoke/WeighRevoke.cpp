@@ -52,26 +52,20 @@ constexpr int kIdColumn = 18;
 
 QRadioButton *ModeButton(QWidget *panel, const QString &objectName, const QString &caption, int left)
 {
-    auto *button = new QRadioButton(caption, panel);
-    button->setObjectName(objectName);
-    button->setGeometry(left, 18, 100, 25);
-    return button;
+    return Make<QRadioButton>(panel, objectName, {left, 18, 100, 25}, caption);
 }
 
 } // namespace
 
-Tfm_weighrevoke::Tfm_weighrevoke()
+Tfm_weighrevoke::Tfm_weighrevoke() : ListScreen(kColumns)
 {
     setObjectName(u"fm_weighrevoke"_s);
     setWindowTitle(u"称重撤销"_s);
     resize(957, 414);
 
-    g = new ui::StringGrid(this);
-    g->setObjectName(u"g"_s);
-    g->setDefaultRowHeight(20);
+    g = ListGrid(u"g"_s);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);
-    OnResize(p_a, [this] { p_aResize(); });
 
     // The two share the panel, so they exclude each other.
     rd_mz = ModeButton(p_a, u"rd_mz"_s, u"称量毛重"_s, 20);
@@ -89,21 +83,13 @@ Tfm_weighrevoke::Tfm_weighrevoke()
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addStretch();
     panelLayout->addWidget(lb_sm);
-    p_aResize();
-
-    StackGridOverPanel(this, g, p_a);
+    StackList(g, p_a);
 
     // clicked, not toggled: a click on the mode already chosen lists again.
     connectGuarded(rd_mz, &QRadioButton::clicked, this, &Tfm_weighrevoke::rd_mzClick);
     connectGuarded(rd_pz, &QRadioButton::clicked, this, &Tfm_weighrevoke::rd_pzClick);
     connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_weighrevoke::bt_scClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_weighrevoke::bt_gbClick);
-}
-
-void Tfm_weighrevoke::FormCreate()
-{
-    ModuleForm::FormCreate();
-    SetGridColumns(g, kColumns);
 }
 
 void Tfm_weighrevoke::LoadOpeningData(int)
@@ -139,11 +125,6 @@ void Tfm_weighrevoke::bt_scClick()
         qCInfo(lcModule).noquote() << "票据" << ticket.text() << (rd_mz->isChecked() ? "的毛重已撤回" : "的皮重已撤回");
 }
 
-void Tfm_weighrevoke::bt_gbClick()
-{
-    close();
-}
-
 void Tfm_weighrevoke::p_aResize()
 {
     PlaceButtonsFromRight(p_a, {bt_sc, bt_gb}, 18);
@@ -151,8 +132,4 @@ void Tfm_weighrevoke::p_aResize()
 
 } // namespace granary::purchase
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::purchase::Tfm_weighrevoke *fm_weighrevoke;
-granary::purchase::Tfm_weighrevoke *fm_weighrevoke = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::purchase::Tfm_weighrevoke)
+GRANARY_MODULE(granary::purchase::Tfm_weighrevoke, fm_weighrevoke)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 
 class QFrame;
 class QLabel;
@@ -15,7 +15,7 @@ namespace granary::purchase {
 
 // Takes back the last weighing of a ticket not yet paid: a gross weighing
 // returns it to "发号", a tare weighing to "称毛重".
-class Tfm_weighrevoke final : public ModuleForm {
+class Tfm_weighrevoke final : public ListScreen {
     Q_OBJECT
 public:
     Tfm_weighrevoke();
@@ -23,8 +23,6 @@ public:
     void rd_mzClick();
     void rd_pzClick();
     void bt_scClick();
-    void bt_gbClick();
-    void p_aResize();
 
     ui::StringGrid *g;
     QFrame *p_a;
@@ -35,7 +33,7 @@ public:
     QLabel *lb_sm;
 
 protected:
-    void FormCreate() override;
+    void p_aResize() override;
     void LoadOpeningData(int operatorId) override;
 };
 

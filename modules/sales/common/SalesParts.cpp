@@ -41,15 +41,11 @@ QLineEdit *Edit(QWidget *panel, const QString &objectName, const QString &captio
 {
     const int left = 10 + column * kCellWidth;
     const int top = kFirstRowTop + row * kRowStep;
-    auto *edit = new QLineEdit(panel);
-    edit->setObjectName(objectName);
-    edit->setGeometry(left + kCaptionWidth, top, kEditWidth, kEditHeight);
+    auto *edit = Make<QLineEdit>(panel, objectName, {left + kCaptionWidth, top, kEditWidth, kEditHeight});
     edit->setReadOnly(!editable);
     CaptionBeside(panel, u"lb_"_s + objectName, caption, left, edit);
     if (!unit.isEmpty()) {
-        auto *unitLabel = new QLabel(unit, panel);
-        unitLabel->setObjectName(u"lb_unit_"_s + objectName);
-        unitLabel->setGeometry(left, top + kEditHeight, kCaptionWidth, 20);
+        Make<QLabel>(panel, u"lb_unit_"_s + objectName, {left, top + kEditHeight, kCaptionWidth, 20}, unit);
     }
     return edit;
 }

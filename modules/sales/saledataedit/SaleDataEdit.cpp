@@ -144,15 +144,6 @@ void Tfm_saledataedit::bt_xzClick()
     bt_cxClick();
 }
 
-void Tfm_saledataedit::bt_gbClick()
-{
-    close();
-}
-
 } // namespace granary::sales
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::sales::Tfm_saledataedit *fm_saledataedit;
-granary::sales::Tfm_saledataedit *fm_saledataedit = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::sales::Tfm_saledataedit)
+GRANARY_MODULE(granary::sales::Tfm_saledataedit, fm_saledataedit)

@@ -24,7 +24,6 @@ public:
     void gClick();
     void bt_cxClick();
     void bt_xzClick();
-    void bt_gbClick();
 
     QFrame *bsSkinPanel1;
     QDateEdit *dt_rq;

@@ -95,15 +95,6 @@ void Tfm_saledataentry::bt_sxClick()
     ClearEdits();
 }
 
-void Tfm_saledataentry::bt_gbClick()
-{
-    close();
-}
-
 } // namespace granary::sales
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::sales::Tfm_saledataentry *fm_saledataentry;
-granary::sales::Tfm_saledataentry *fm_saledataentry = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::sales::Tfm_saledataentry)
+GRANARY_MODULE(granary::sales::Tfm_saledataentry, fm_saledataentry)

@@ -21,7 +21,6 @@ public:
     void gClick();
     void bt_xzClick();
     void bt_sxClick();
-    void bt_gbClick();
 
     QLabel *bsSkinLabel1;
     ui::StringGrid *g;

@@ -62,15 +62,6 @@ void Tfm_saledataedit::bt_cxClick()
     ShowSalesStatistics(pQuery, g, dt_rq1->text(), dt_rq2->text());
 }
 
-void Tfm_saledataedit::bt_gbClick()
-{
-    close();
-}
-
 } // namespace granary::sales::statistics
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::sales::statistics::Tfm_saledataedit *fm_saledataedit;
-granary::sales::statistics::Tfm_saledataedit *fm_saledataedit = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::sales::statistics::Tfm_saledataedit)
+GRANARY_MODULE(granary::sales::statistics::Tfm_saledataedit, fm_saledataedit)

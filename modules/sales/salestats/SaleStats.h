@@ -22,7 +22,6 @@ public:
     Tfm_saledataedit();
 
     void bt_cxClick();
-    void bt_gbClick();
 
     QFrame *bsSkinPanel1;
     QLabel *lb_rq;

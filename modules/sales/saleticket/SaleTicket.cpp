@@ -58,10 +58,8 @@ QString TodayText()
 
 QGroupBox *Section(QWidget *parent, const QString &objectName, const QString &title, int top, int rows)
 {
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(objectName);
-    box->setGeometry(kSectionLeft, top, kSectionWidth, kFirstRowTop + rows * kRowStep);
-    return box;
+    return Make<QGroupBox>(parent, objectName, {kSectionLeft, top, kSectionWidth, kFirstRowTop + rows * kRowStep},
+                           title);
 }
 
 template <class W>
@@ -123,27 +121,19 @@ Tfm_saleticket::Tfm_saleticket()
     et_dj->setText(u"0"_s);
     top += gb_lsxx->height();
 
-    gb_fhxx = new QGroupBox(u"已发单号信息"_s, P);
-    gb_fhxx->setObjectName(u"gb_fhxx"_s);
-    gb_fhxx->setGeometry(977, 8, 262, 489);
-    lt_fhzt = new ui::ListBox(gb_fhxx);
-    lt_fhzt->setObjectName(u"lt_fhzt"_s);
-    lt_fhzt->setGeometry(10, 30, 242, 449);
+    gb_fhxx = Make<QGroupBox>(P, u"gb_fhxx"_s, {977, 8, 262, 489}, u"已发单号信息"_s);
+    lt_fhzt = Make<ui::ListBox>(gb_fhxx, u"lt_fhzt"_s, {10, 30, 242, 449});
     lt_fhzt->setStyleSheet(u"QListWidget::item { height: 30px; }"_s);
 
-    bt_bc = new QPushButton(u"提交称重"_s, P);
-    bt_bc->setObjectName(u"bt_bc"_s);
-    bt_bc->setGeometry(735, top + 30, 100, 30);
-    bt_gb = new QPushButton(u"关闭"_s, P);
-    bt_gb->setObjectName(u"bt_gb"_s);
-    bt_gb->setGeometry(855, top + 30, 100, 30);
+    bt_bc = Make<QPushButton>(P, u"bt_bc"_s, {735, top + 30, 100, 30}, u"提交称重"_s);
+    bt_gb = Make<QPushButton>(P, u"bt_gb"_s, {855, top + 30, 100, 30}, u"关闭"_s);
 
     const std::array<QWidget *, 11> tabOrder = {et_sgdh, et_rq,   cb_xscx, cb_pz,  cb_dj,           et_dj,
                                                 bt_bc,   bt_gb,   lt_fhzt, cb_salecustomers, cb_xscp};
     for (size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    FormResize();
+    KeepCentred(P);
 
     connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_saleticket::bt_bcClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_saleticket::bt_gbClick);
@@ -305,26 +295,6 @@ void Tfm_saleticket::RememberNewValues()
     }
 }
 
-void Tfm_saleticket::bt_gbClick()
-{
-    close();
-}
-
-void Tfm_saleticket::FormResize()
-{
-    P->move((width() - P->width()) / 2, (height() - P->height()) / 2);
-}
-
-void Tfm_saleticket::resizeEvent(QResizeEvent *event)
-{
-    ModuleForm::resizeEvent(event);
-    FormResize();
-}
-
 } // namespace granary::sales
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::sales::Tfm_saleticket *fm_saleticket;
-granary::sales::Tfm_saleticket *fm_saleticket = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::sales::Tfm_saleticket)
+GRANARY_MODULE(granary::sales::Tfm_saleticket, fm_saleticket)

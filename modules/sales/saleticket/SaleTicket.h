@@ -1,6 +1,6 @@
 #pragma once
 
-#include "granary/modkit/ModuleForm.h"
+#include "granary/modkit/ScreenBases.h"
 #include "granary/modkit/Tickets.h"
 
 #include <array>
@@ -21,14 +21,12 @@ namespace granary::sales {
 // Issues a sales ticket: the number, the customer, the truck, the grain and
 // the price go into a new ticket "发号"; values typed that the reference
 // lists do not hold yet join them.
-class Tfm_saleticket final : public ModuleForm {
+class Tfm_saleticket final : public CentredScreen {
     Q_OBJECT
 public:
     Tfm_saleticket();
 
     void bt_bcClick();
-    void bt_gbClick();
-    void FormResize();
 
     QFrame *P;
     QGroupBox *gb_djdj; // "销售单据登记"
@@ -49,8 +47,6 @@ public:
 
 protected:
     void LoadOpeningData(int operatorId) override;
-
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The a_zcxx item of each reference list and the box that shows it.

@@ -9,6 +9,7 @@
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/NumberFields.h"
+#include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
 #include "granary/ui/Dialogs.h"
@@ -40,9 +41,6 @@ constexpr SaleWeighingTexts kBuilds[] = {
      {u"p1", u"p2", u"p3", u"p4"}},
 };
 
-constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
-static_assert(kThisBuild >= 0, "this module name has no row in the sales weighing screen's table");
-
 // Customer, plate and variety stand where the sales grid has them.
 constexpr int kIdColumn = 8;
 
@@ -56,9 +54,7 @@ std::array<camera::CameraHandle, 4> cameraSlots;
 
 QLineEdit *TicketField(QWidget *panel, const QString &objectName, int left, int top)
 {
-    auto *edit = new QLineEdit(panel);
-    edit->setObjectName(objectName);
-    edit->setGeometry(left, top, 105, 23);
+    auto *edit = Make<QLineEdit>(panel, objectName, {left, top, 105, 23});
     edit->setFont(DesignFont(u"Arial"_s, 15));
     QPalette black = edit->palette();
     black.setColor(QPalette::Text, Qt::black);
@@ -69,15 +65,9 @@ QLineEdit *TicketField(QWidget *panel, const QString &objectName, int left, int 
 } // namespace
 
 // Each build's form class, under the name its screen is known by.
-template <int Build>
-class SaleWeighingScreenOf final : public SaleWeighingScreen {
-public:
-    SaleWeighingScreenOf() : SaleWeighingScreen(kBuilds[Build]) {}
-};
-
-using Tfm_saleweighgross = SaleWeighingScreenOf<0>;
-using Tfm_saleweightare = SaleWeighingScreenOf<1>;
-using ThisBuildForm = SaleWeighingScreenOf<kThisBuild>;
+using Tfm_saleweighgross = BuildOf<SaleWeighingScreen, kBuilds, 0>;
+using Tfm_saleweightare = BuildOf<SaleWeighingScreen, kBuilds, 1>;
+using ThisBuildForm = ThisBuildOf<SaleWeighingScreen, kBuilds>;
 
 SaleWeighingScreen::SaleWeighingScreen(const SaleWeighingTexts &texts)
     : WeighingForm(texts.frame, cameraSlots), m_texts(texts)
@@ -190,8 +180,4 @@ void SaleWeighingScreen::ClearPick()
 
 } // namespace granary::sales
 
-// The form variable; nothing reads it.
-GRANARY_MODULE_EXPORT granary::sales::ThisBuildForm *fm_saleweigh __asm__(GRANARY_FORM_VARIABLE);
-granary::sales::ThisBuildForm *fm_saleweigh = nullptr;
-
-GRANARY_MODULE_ENTRY(granary::sales::ThisBuildForm)
+GRANARY_MODULE_AS(granary::sales::ThisBuildForm, fm_saleweigh, GRANARY_FORM_VARIABLE)

@@ -46,6 +46,9 @@ public:
     QPointer<QLineEdit> weightEdit;
     int Tag = 0; // the logged-in operator's ID
 
+    // The handler of a screen's close button (bt_gb): closes the form.
+    void bt_gbClick();
+
 protected:
     // Loads the skin into sDt and applies it; an override calls it first.
     virtual void FormCreate();

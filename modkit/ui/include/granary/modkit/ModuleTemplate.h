@@ -18,9 +18,7 @@ class QLineEdit;
 // page and leaves it again. ModuleForm (ModuleForm.h) runs them in order;
 // a module library needs only its entry and its form variable:
 //
-//   GRANARY_MODULE_EXPORT Tfm_buyticket *fm_buyticket; // nothing reads it
-//   Tfm_buyticket *fm_buyticket = nullptr;
-//   GRANARY_MODULE_ENTRY(Tfm_buyticket)
+//   GRANARY_MODULE(Tfm_buyticket, fm_buyticket)
 //
 // Closing deletes the page at once (which removes the tab) and the form with
 // deleteLater(); a host that unloads module libraries first flushes deferred
@@ -62,3 +60,21 @@ QFont DesignFont(const QString &family, int pixelSize);
     {                                                                                           \
         granary::ShowModuleForm(new Form(), connection, hostSheet, weightEdit, operatorId);      \
     }
+
+// An exported form variable of the library; nothing reads it. The _AS form
+// exports it under the symbol name given (a string), for a screen built
+// several times whose variable is named after each build's module.
+#define GRANARY_FORM_VARIABLE_OF(Form, variable) \
+    GRANARY_MODULE_EXPORT Form *variable;       \
+    Form *variable = nullptr;
+#define GRANARY_FORM_VARIABLE_AS(Form, variable, symbol) \
+    GRANARY_MODULE_EXPORT Form *variable __asm__(symbol); \
+    Form *variable = nullptr;
+
+// A module library's main form: its form variable and its entry.
+#define GRANARY_MODULE(Form, variable)        \
+    GRANARY_FORM_VARIABLE_OF(Form, variable) \
+    GRANARY_MODULE_ENTRY(Form)
+#define GRANARY_MODULE_AS(Form, variable, symbol)        \
+    GRANARY_FORM_VARIABLE_AS(Form, variable, symbol) \
+    GRANARY_MODULE_ENTRY(Form)

@@ -5,6 +5,7 @@
 #include "granary/modkit/Tickets.h"
 #include "granary/ui/StringGrid.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 class QComboBox;
 class QDateEdit;
@@ -80,6 +82,18 @@ void AppendTotalsRow(ui::StringGrid *grid, int firstSum, int lastSum);
 QLabel *CaptionBeside(QWidget *parent, const QString &objectName, const QString &caption, int left,
                       const QWidget *control, Qt::Alignment vertical = Qt::AlignVCenter);
 
+// A component of a screen: a T made on parent (after the arguments args,
+// as Qt's constructors take the parent last), named objectName and placed
+// at geometry.
+template <class T, class... Args>
+T *Make(QWidget *parent, const QString &objectName, const QRect &geometry, Args &&...args)
+{
+    auto *widget = new T(std::forward<Args>(args)..., parent);
+    widget->setObjectName(objectName);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
 // A button of a screen panel: objectName, caption, width × 25 pixels, placed
 // by the screen.
 QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QString &caption, int width);
@@ -132,8 +146,7 @@ void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget 
 void SetSortedItems(QComboBox *combo, QStringList items);
 
 // The row of a build table (rows with a `module` name) that belongs to the
-// module being compiled, for the screens that are built once per module:
-//   constexpr int kThisBuild = BuildIndex(kBuilds, GRANARY_MODULE_NAME);
+// module being compiled, for the screens that are built once per module.
 template <class Row, std::size_t N>
 constexpr int BuildIndex(const Row (&builds)[N], std::string_view module)
 {
@@ -143,5 +156,21 @@ constexpr int BuildIndex(const Row (&builds)[N], std::string_view module)
     }
     return -1;
 }
+
+// A build's form class of a screen built once per module: Screen made with
+// row Build of its build table.
+template <class Screen, const auto &Builds, int Build>
+class BuildOf final : public Screen {
+    static_assert(Build >= 0, "this module name has no row in the screen's build table");
+
+public:
+    BuildOf() : Screen(Builds[Build]) {}
+};
+
+#ifdef GRANARY_MODULE_NAME
+// The form class of the build being compiled.
+template <class Screen, const auto &Builds>
+using ThisBuildOf = BuildOf<Screen, Builds, BuildIndex(Builds, GRANARY_MODULE_NAME)>;
+#endif
 
 } // namespace granary
