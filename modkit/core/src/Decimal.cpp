@@ -392,17 +392,21 @@ QString Decimal::toText() const
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
+void AddNumberText(Decimal &sum, QStringView text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    const std::optional<Decimal> value = Decimal::fromText(text);
+    if (!value)
+        throw Error(u"'%1' 不是有效的数字"_s.arg(text));
+    sum += *value;
+}
+
 Decimal SumTexts(const QStringList &texts)
 {
     Decimal sum;
-    for (const QString &text : texts) {
-        if (text.trimmed().isEmpty())
-            continue;
-        const std::optional<Decimal> value = Decimal::fromText(text);
-        if (!value)
-            throw Error(u"'%1' 不是有效的数字"_s.arg(text));
-        sum += *value;
-    }
+    for (const QString &text : texts)
+        AddNumberText(sum, text);
     return sum;
 }
 

@@ -89,22 +89,6 @@ void FillGridByPages(std::shared_ptr<db::KeysetPages> pages, ui::StringGrid *gri
     });
 }
 
-namespace {
-
-// Adds a cell's text to a column's sum; an empty cell adds nothing.
-void AddCell(Decimal &sum, QStringView text)
-{
-    if (text.trimmed().isEmpty())
-        return;
-    const std::optional<Decimal> value = Decimal::fromText(text);
-    if (!value)
-        SumTexts({text.toString()}); // throws the error that names the text
-    else
-        sum += *value;
-}
-
-} // namespace
-
 std::vector<Decimal> FillGridRowByRow(db::Query &query, const QString &sql, const QVariantList &params,
                                       ui::StringGrid *grid, std::span<const int> sumColumns)
 {
@@ -129,7 +113,7 @@ std::vector<Decimal> FillGridRowByRow(db::Query &query, const QString &sql, cons
         for (size_t k = 0; k < sumColumns.size(); ++k) {
             const int field = sumColumns[k] - 1;
             if (field >= 1 && field < fields)
-                AddCell(sums[k], query.rowText(field));
+                AddNumberText(sums[k], query.rowText(field));
         }
         if (number % kSliceRows == 0)
             busy.tick();

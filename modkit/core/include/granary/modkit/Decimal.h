@@ -71,6 +71,9 @@ private:
 // The exact sum of number texts; empty and blank texts are skipped. A text
 // that is not a number throws granary::Error naming it.
 Decimal SumTexts(const QStringList &texts);
+// One text of such a sum added to sum, by the same rule: a total built up
+// row by row.
+void AddNumberText(Decimal &sum, QStringView text);
 
 // What an operator may type as a number: an optional sign, digits with an
 // optional point (at least one digit); blanks around it are ignored. No
