@@ -127,16 +127,6 @@ void CentreInParent(QWidget *panel)
     panel->move((parent->width() - panel->width()) / 2, (parent->height() - panel->height()) / 2);
 }
 
-bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
-                         const QString &sql, const QVariantList &values)
-{
-    if (ShowMessageBox(question, ui::kFlagsYesNo) != ui::kIdYes)
-        return false;
-    RunSql(query, sql, values, true);
-    FillListGrid(query, grid);
-    return true;
-}
-
 std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid,
                                                        const QString &question,
                                                        const std::function<tickets::Outcome()> &change)
@@ -146,6 +136,16 @@ std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::Str
     const tickets::Outcome outcome = change();
     FillListGrid(query, grid);
     return outcome;
+}
+
+bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
+                         const QString &sql, const QVariantList &values)
+{
+    return ConfirmChangeAndRelist(query, grid, question, [&] {
+               RunSql(query, sql, values, true);
+               return tickets::Outcome::Applied;
+           })
+        .has_value();
 }
 
 QDateEdit *DayEdit(QWidget *parent, const QString &objectName)
