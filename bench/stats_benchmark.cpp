@@ -19,6 +19,7 @@
 #include "ReconciliationSql.h"
 #include "BenchScreens.h"
 
+#include "granary/db/KeyedList.h"
 #include "granary/db/Query.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/ScreenParts.h"
@@ -43,6 +44,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -262,6 +264,36 @@ void whereTheReadGoes(const QString &engine, Connection &connection, const Case 
     std::fflush(stdout);
 }
 
+// Where the screen's press goes for the year: the summary (the keys and the
+// exact sums of the five summed columns, one statement that sends no row),
+// then the first page of rows the grid paints.
+void keyedRead(const QString &engine, Connection &connection, const Case &c, int rounds)
+{
+    const std::optional<granary::db::KeyedList> list = granary::db::KeyedList::of(c.directSql.first(), connection.engine());
+    if (!list)
+        throw granary::DbError(u"the list cannot be read by keys"_s);
+    const int sumFields[] = {9, 10, 11, 12, 13};
+    granary::db::Query query(&connection);
+    std::vector<double> summaries, pages;
+    std::optional<granary::db::KeyedList::Summary> summary;
+    for (int round = 0; round <= rounds; ++round) {
+        const double ms = timeIt([&] { summary = list->summarize(query, c.directParams, sumFields); });
+        if (!summary)
+            throw granary::DbError(u"no summary"_s);
+        const qint64 last = summary->keys.at(std::min<size_t>(summary->keys.size(), 1000) - 1);
+        const double page = timeIt([&] {
+            g_sink += list->readRange(query, c.directParams, summary->keys.front(), last, [] {});
+        });
+        if (round > 0) {
+            summaries.push_back(ms);
+            pages.push_back(page);
+        }
+    }
+    std::printf("%-10s %-28s by keys: summary of %zu rows %8.2f ms, first page %6.2f ms\n", qPrintable(engine),
+                c.what, summary->keys.size(), granary::bench::median(summaries), granary::bench::median(pages));
+    std::fflush(stdout);
+}
+
 // The year's statement alone in SQLite's own interface, the rows stepped
 // through without a value read: as the screen runs it, without its order,
 // and in the table's own order (the planner told not to use the day index),
@@ -338,6 +370,7 @@ void run(const QString &engine, Connection &connection, int rounds, bool held)
     };
     for (const Case &c : cases)
         runCase(engine, connection, c, rounds);
+    keyedRead(engine, connection, cases[1], rounds);
     whereTheReadGoes(engine, connection, cases[1], rounds);
     if (engine == u"SQLite")
         sqliteBareStatement(connection, cases[1], rounds);

@@ -73,6 +73,34 @@ bool shownWhole(const ui::StringGrid &grid, int col, int row)
 const QString kLongName = u"城东粮食储备库有限责任公司第二分公司东区仓"_s; // 21 characters
 const QString kShortName = u"欧阳慕容诸葛司马长风"_s;                       // 10 characters
 
+
+// A list table of `rows` rows (ID 1..rows), amounts with binary tails on
+// SQLite, negative amounts and empty ones among them.
+void createList(db::Query &query, int rows)
+{
+    RunSql(query, u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
+    RunSql(query,
+           u"with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+           u"insert into t_list select i, i, '人' || i, "
+           u"case when i % 13 = 0 then null when i % 11 = 0 then -(i * 0.3) else (i % 97) * 1.1 + 0.07 end, "
+           u"30000.5 + i % 977 from n"_s.arg(rows));
+}
+
+// The list statement the tests fill from: a condition with "or", so that
+// the range of keys must not bind to its last part.
+const QString kListSql = u"select 序号, 姓名, 金额, 重量, ID from t_list where ID <= ? or 姓名 = ? order by ID"_s;
+constexpr int kListSums[] = {3, 4};
+
+// The cells of one grid column, rows 1 to rows.
+QStringList columnCells(const ui::StringGrid &grid, int col, int rows)
+{
+    QStringList cells;
+    for (int row = 1; row <= rows; ++row)
+        cells << grid.cell(col, row);
+    return cells;
+}
+
+
 } // namespace
 
 class FillGridTest;
@@ -315,6 +343,123 @@ private Q_SLOTS:
             QVERIFY(grid.colWidth(col) >= cap);
             QVERIFY(grid.colWidth(col) < cap + 20);
         }
+    }
+
+    // A list of several pages read by keys, its rows as the grid paints
+    // them: the same rows, numbers, cells and totals as the whole list
+    // read at once, and only the pages asked for held.
+    void listReadByKeysShowsTheWholeRead()
+    {
+        createList(*query, 2600);
+        const QVariantList params{2400, u"人2500"_s};
+        ui::StringGrid whole;
+        setUpLikeAForm(whole);
+        RunSql(*query, kListSql, params, true);
+        FillGrid(*query, &whole, false);
+        AppendTotalsRow(&whole, 3, 4);
+
+        ui::StringGrid byKeys;
+        setUpLikeAForm(byKeys);
+        FillGridWithTotalsRow(*query, kListSql, params, &byKeys, kListSums);
+        int pageFirstRow = 0, firstCol = 0, endCol = 0;
+        QVERIFY(byKeys.sourceRows(1, pageFirstRow, firstCol, endCol));
+        QVERIFY(!byKeys.sourceRows(2401, pageFirstRow, firstCol, endCol));
+        QCOMPARE(byKeys.rowCount(), 1 + 2401 + 1); // the header, the rows, the totals
+        QCOMPARE(byKeys.cell(2, 2401), u"人2500"_s);
+        QCOMPARE(byKeys.cell(1, 2401), u"2401"_s);
+        QCOMPARE(gridRows(byKeys), gridRows(whole));
+        for (const int col : kListSums)
+            QCOMPARE(byKeys.cell(col, byKeys.rowCount() - 1), SumTexts(columnCells(byKeys, col, 2401)).toText());
+    }
+
+    // The totals are the exact sums of the texts the cells show, whatever
+    // the stored values: binary tails, more decimals than a cell keeps,
+    // values near a half at the last decimal kept, and values too large
+    // for the database to sum so (the list is then read whole).
+    void totalsAreTheSumsOfTheCells_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addRow("binary tails") << QStringList{u"0.1"_s, u"0.2"_s, u"0.3"_s, u"1523.47"_s, u"1523.47"_s,
+                                                      u"-0.07"_s};
+        QTest::addRow("seven decimals") << QStringList{u"0.1234567"_s, u"2.0000004"_s, u"-3.0000005"_s};
+        QTest::addRow("near a half") << QStringList{u"1.0000005"_s, u"2.2500005"_s, u"123456.7890125"_s,
+                                                     u"-0.0000015"_s};
+        QTest::addRow("large") << QStringList{u"123456789.123456"_s, u"99999999.999999"_s, u"20000000"_s};
+        QTest::addRow("beyond an exact sum") << QStringList{u"1000000000.5"_s, u"1e20"_s, u"0.25"_s};
+        QTest::addRow("no values") << QStringList{u"null"_s, u"null"_s};
+    }
+
+    void totalsAreTheSumsOfTheCells()
+    {
+        QFETCH(QStringList, amounts);
+        RunSql(*query, u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
+        for (int i = 0; i < amounts.size(); ++i)
+            RunSql(*query, u"insert into t_list values (%1, %1, '人%1', %2, 1)"_s.arg(i + 1).arg(amounts[i]));
+        ui::StringGrid grid;
+        setUpLikeAForm(grid);
+        FillGridWithTotalsRow(*query, kListSql, {100, u""_s}, &grid, kListSums);
+        const int rows = int(amounts.size());
+        QCOMPARE(grid.rowCount(), rows + 2);
+        QCOMPARE(grid.cell(1, rows + 1), u"合计"_s);
+        QCOMPARE(grid.cell(3, rows + 1), SumTexts(columnCells(grid, 3, rows)).toText());
+        QCOMPARE(grid.cell(4, rows + 1), QString::number(rows));
+
+        ui::StringGrid whole;
+        setUpLikeAForm(whole);
+        RunSql(*query, kListSql, {100, u""_s}, true);
+        FillGrid(*query, &whole, false);
+        QCOMPARE(columnCells(grid, 3, rows), columnCells(whole, 3, rows));
+    }
+
+    // Rows read after the press show as they are then: a row gone from the
+    // list (deleted or revoked on another PC) keeps its place and number
+    // with blank cells, a changed one shows its new texts, a new one does
+    // not come in; the totals stay those of the press.
+    void rowsChangedElsewhereAfterThePress()
+    {
+        createList(*query, 2600);
+        const QVariantList params{2400, u"人2500"_s};
+        ui::StringGrid grid;
+        setUpLikeAForm(grid);
+        FillGridWithTotalsRow(*query, kListSql, params, &grid, kListSums);
+        const QString total = grid.cell(4, 2402);
+
+        db::Connection other;
+        other.open(database->settings());
+        db::Query elsewhere(&other);
+        RunSql(elsewhere, u"delete from t_list where ID = 2100"_s);
+        RunSql(elsewhere, u"update t_list set 姓名 = '改名' where ID = 2200"_s);
+        // Now in the list, between keys of the press.
+        RunSql(elsewhere, u"update t_list set 姓名 = '人2500' where ID = 2450"_s);
+
+        QCOMPARE(grid.rowCount(), 2403);
+        QCOMPARE(gridRow(&grid, 2100), (QStringList{QString(), u"2100"_s, QString(), QString(), QString(), QString()}));
+        QCOMPARE(grid.cell(2, 2099), u"人2099"_s);
+        QCOMPARE(grid.cell(2, 2101), u"人2101"_s);
+        QCOMPARE(grid.cell(2, 2200), u"改名"_s);
+        QCOMPARE(grid.cell(2, 2401), u"人2500"_s);
+        QCOMPARE(grid.cell(4, 2402), total);
+    }
+
+    // The grid is painted while another read of the same connection hands
+    // out its rows (a long statistic's busy window): the page waits and
+    // shows once that read is over, instead of a second statement running
+    // in the middle of the first.
+    void pageWaitsWhileTheConnectionReads()
+    {
+        createList(*query, 2600);
+        ui::StringGrid grid;
+        setUpLikeAForm(grid);
+        FillGridWithTotalsRow(*query, kListSql, {2400, u""_s}, &grid, kListSums);
+        QString during;
+        int rows = 0;
+        query->executeRowByRow(u"select ID from t_list where ID <= 3"_s, {}, [&] {
+            if (rows++ == 0)
+                during = grid.cell(2, 2300);
+        });
+        QCOMPARE(rows, 3);
+        QCOMPARE(during, QString());
+        QTRY_COMPARE(grid.cell(2, 2300), u"人2300"_s);
     }
 
     void nullFieldIsAnEmptyCell()

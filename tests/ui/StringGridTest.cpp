@@ -65,6 +65,8 @@ private Q_SLOTS:
     void handlerMayRefillGrid();
     void filledRowsAndWrittenCells();
     void refillKeepsThePickedRow();
+    void rowSourceReadsPagesAsNeeded();
+    void rowSourceThatCannotReadNow();
     void gridRowsKeepEveryKindOfText_data();
     void gridRowsKeepEveryKindOfText();
 
@@ -472,6 +474,104 @@ void StringGridTest::refillKeepsThePickedRow()
     QCOMPARE(grid.row(), 3);
     QCOMPARE(selectedGridRows(grid), QList<int>{3});
     QCOMPARE(grid.cell(2, grid.row()), u"行3");
+}
+
+// A list of a whole history read as it is shown: a page when one of its
+// cells is first wanted, a few pages held, the others read again; cells
+// written on top (the totals row below) and the row count's changes as for
+// a fill.
+void StringGridTest::rowSourceReadsPagesAsNeeded()
+{
+    constexpr int kRows = 40 * StringGrid::kSourcePageRows + 7;
+    StringGrid grid;
+    grid.setColCount(4);
+    grid.setCell(0, 1, QStringLiteral("固定"));
+    QList<int> reads;
+    const auto text = [](int row, int col) { return u"%1:%2"_s.arg(row).arg(col); };
+    grid.setRowSource(kRows, 1, 2, [&](int first, int count, GridRows &into) {
+        reads.append(first);
+        // One row short: the grid makes up the rest as blank rows.
+        for (int row = first; row < first + count - 1; ++row) {
+            into.append(text(row, 0));
+            into.append(text(row, 1));
+        }
+        return true;
+    });
+    QCOMPARE(grid.rowCount(), kRows + 1);
+    QVERIFY(reads.isEmpty());
+
+    QCOMPARE(grid.cell(1, 1), text(0, 0));
+    QCOMPARE(grid.cell(2, 999), text(998, 1));
+    QCOMPARE(grid.cell(1, 1000), QString()); // the reader's missing row
+    QCOMPARE(grid.cell(3, 5), QString());    // beyond the source's columns
+    QCOMPARE(grid.cell(0, 1), QStringLiteral("固定"));
+    QCOMPARE(reads, QList<int>{0});
+    QCOMPARE(grid.model()->index(kRows - 2, 1).data().toString(), text(kRows - 2, 0));
+    QCOMPARE(grid.cell(2, kRows), QString()); // the last page's row the reader left out
+    QCOMPARE(reads.size(), 2);
+
+    // A pass over every row holds only a few pages: the first is read again.
+    for (int row = 1; row <= kRows; row += StringGrid::kSourcePageRows)
+        grid.cell(1, row);
+    const qsizetype afterPass = reads.size();
+    QCOMPARE(grid.cell(1, 1), text(0, 0));
+    QCOMPARE(reads.size(), afterPass + 1);
+    int pageFirstRow = 0, firstCol = 0, endCol = 0;
+    QVERIFY(grid.sourceRows(1, pageFirstRow, firstCol, endCol));
+    QCOMPARE(pageFirstRow, 1);
+    QCOMPARE(firstCol, 1);
+    QCOMPARE(endCol, 3);
+    QVERIFY(!grid.sourceRows(5 * StringGrid::kSourcePageRows + 1, pageFirstRow, firstCol, endCol));
+
+    // The totals row below, a corrected cell, then a shorter list.
+    grid.setRowCount(grid.rowCount() + 1);
+    grid.setCell(1, kRows + 1, QStringLiteral("合计"));
+    grid.setCell(2, 2, QStringLiteral("改"));
+    QCOMPARE(grid.cell(1, kRows + 1), QStringLiteral("合计"));
+    QCOMPARE(grid.cell(2, 2), QStringLiteral("改"));
+    QCOMPARE(grid.cell(1, 2), text(1, 0));
+    grid.setRowCount(11);
+    QCOMPARE(grid.cell(1, 9), text(8, 0));
+    QCOMPARE(grid.cell(1, 11), QString());
+    grid.setRowCount(20);
+    QCOMPARE(grid.cell(1, 15), QString());
+
+    // A fill ends the source.
+    GridRows rows(1);
+    rows.append(u"新"_s);
+    grid.setRows(std::move(rows), 1);
+    const qsizetype beforeFill = reads.size();
+    QCOMPARE(grid.cell(1, 1), u"新"_s);
+    QCOMPARE(grid.cell(2, 1), QString());
+    QCOMPARE(reads.size(), beforeFill);
+}
+
+// While the database is busy with another read, the rows are blank and are
+// asked for again a moment later; then they show.
+void StringGridTest::rowSourceThatCannotReadNow()
+{
+    StringGrid grid;
+    grid.setColCount(2);
+    bool canRead = false;
+    int asked = 0;
+    grid.setRowSource(3, 1, 1, [&](int first, int count, GridRows &into) {
+        ++asked;
+        if (!canRead)
+            return false;
+        for (int row = first; row < first + count; ++row)
+            into.append(QString::number(row + 1));
+        return true;
+    });
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    QCOMPARE(grid.cell(1, 2), QString());
+    QCOMPARE(grid.cell(1, 3), QString());
+    QCOMPARE(asked, 2);
+    canRead = true;
+    QVERIFY(changed.wait(2000));
+    QCOMPARE(changed.size(), 1); // one call back for the whole grid
+    QCOMPARE(grid.cell(1, 2), u"2"_s);
+    QCOMPARE(grid.cell(1, 3), u"3"_s);
+    QCOMPARE(asked, 3);
 }
 
 // Cells are kept one byte a character when they can be, with short offsets

@@ -103,6 +103,10 @@ public:
                     if (topLeft == bottomRight && m_measuredFont == m_grid->font())
                         widenFor(topLeft.column(), m_grid->cell(topLeft.column(), topLeft.row() + 1));
                 });
+        connect(grid, &ui::StringGrid::sourceRowsRead, this, [this](int firstRow, int) {
+            if (m_measuredFont == m_grid->font())
+                measureSourceRows(firstRow);
+        });
         connect(grid->model(), &QAbstractItemModel::headerDataChanged, this,
                 [this](Qt::Orientation orientation, int first, int last) {
                     if (orientation != Qt::Horizontal)
@@ -240,13 +244,35 @@ private:
     {
         int firstCol = 0;
         int endCol = 0;
-        const ui::GridRows *rows = m_grid->filledRows(firstCol, endCol);
-        if (!rows)
-            return;
+        if (const ui::GridRows *rows = m_grid->filledRows(firstCol, endCol))
+            return measureRows(*rows, firstCol, endCol, firstRow - 1);
+        // Rows read as they are shown: those read so far, the first page
+        // after a fill; the others as they come (sourceRowsRead).
+        int pageFirstRow = 0;
+        if (const ui::GridRows *page = m_grid->sourceRows(std::max(firstRow, 1), pageFirstRow, firstCol, endCol))
+            measureRows(*page, firstCol, endCol, std::max(firstRow, 1) - pageFirstRow);
+    }
+
+    void measureSourceRows(int firstRow)
+    {
+        int pageFirstRow = 0;
+        int firstCol = 0;
+        int endCol = 0;
+        if (const ui::GridRows *page = m_grid->sourceRows(firstRow, pageFirstRow, firstCol, endCol)) {
+            measureRows(*page, firstCol, endCol, firstRow - pageFirstRow);
+            apply();
+        }
+    }
+
+    // The rows' cells from row `from` of them on, in grid columns firstCol
+    // to endCol - 1.
+    void measureRows(const ui::GridRows &filled, int firstCol, int endCol, int from)
+    {
+        const ui::GridRows *rows = &filled;
         const int cols = std::min(endCol - firstCol, rows->colCount());
         std::vector<Longest> ascii(std::size_t(std::max(cols, 0)));
         std::vector<Longest> free(std::size_t(std::max(cols, 0)));
-        rows->forEachCell(firstRow - 1, [&](int row, int col, QAnyStringView text) {
+        rows->forEachCell(from, [&](int row, int col, QAnyStringView text) {
             if (col >= cols)
                 return;
             const int length = int(text.size());

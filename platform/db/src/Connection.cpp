@@ -296,12 +296,14 @@ void Connection::reopenIfLost()
 
 void Connection::watchStatement()
 {
+    ++m_running;
     if (m_watchdog)
         m_watchdog->arm();
 }
 
 void Connection::statementDone()
 {
+    --m_running;
     if (m_watchdog)
         m_watchdog->disarm();
 }

@@ -24,6 +24,8 @@
 #include <numeric>
 #include <optional>
 
+#include <poll.h>
+
 using namespace Qt::StringLiterals;
 
 namespace granary::db {
@@ -495,7 +497,8 @@ void Query::readRows(QSqlQuery &q, const QString &statement, Engine engine)
         throw DbError(failureText(*m_connection, q.lastError()));
 }
 
-int Query::executeRowByRow(const QString &sql, const QVariantList &params, const std::function<void()> &eachRow)
+int Query::executeRowByRow(const QString &sql, const QVariantList &params, const std::function<void()> &eachRow,
+                           const std::function<void()> &whileWaiting)
 {
     const std::vector<detail::SqlStatement> statements = checkedStatements(sql, params);
     if (statements.size() != 1 || !statements.front().readOnly)
@@ -505,8 +508,8 @@ int Query::executeRowByRow(const QString &sql, const QVariantList &params, const
         qCDebug(lcDb).noquote() << statements.front().text;
         m_rowByRow = true;
         const int rows = m_connection->engine() == Engine::SQLite
-            ? stepSqlite(statements.front(), params, 0, eachRow)
-            : readRowByRow(statements.front(), params, eachRow);
+            ? stepSqlite(statements.front(), params, 0, eachRow, whileWaiting)
+            : readRowByRow(statements.front(), params, eachRow, whileWaiting);
         close();
         return rows;
     } catch (...) {
@@ -689,6 +692,35 @@ CellKind sqliteField(sqlite3_stmt *statement, int column, QString &text, QByteAr
     }
 }
 
+// Calls whileWaiting now and then while SQLite works on a statement of the
+// connection (every few thousand of its steps), for as long as it lives.
+class SqliteProgress {
+public:
+    SqliteProgress(sqlite3 *db, const std::function<void()> &whileWaiting) : m_db(db), m_whileWaiting(whileWaiting)
+    {
+        constexpr int kSteps = 4000;
+        if (m_whileWaiting)
+            sqlite3_progress_handler(m_db, kSteps, &SqliteProgress::called, this);
+    }
+    ~SqliteProgress()
+    {
+        if (m_whileWaiting)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    SqliteProgress(const SqliteProgress &) = delete;
+    SqliteProgress &operator=(const SqliteProgress &) = delete;
+
+private:
+    static int called(void *self)
+    {
+        static_cast<SqliteProgress *>(self)->m_whileWaiting();
+        return 0;
+    }
+
+    sqlite3 *m_db;
+    const std::function<void()> &m_whileWaiting;
+};
+
 } // namespace
 
 namespace {
@@ -729,10 +761,24 @@ private:
     bool m_finished = false;
 };
 
+// The next result of a read, calling whileWaiting every few milliseconds
+// while the server has not sent it yet.
+PGresult *nextPostgresResult(PGconn *pg, const std::function<void()> &whileWaiting)
+{
+    constexpr int kWaitMs = 20;
+    while (whileWaiting && PQisBusy(pg)) {
+        whileWaiting();
+        pollfd socket{PQsocket(pg), POLLIN, 0};
+        if (socket.fd < 0 || ::poll(&socket, 1, kWaitMs) < 0 || (socket.revents && !PQconsumeInput(pg)))
+            break; // PQgetResult reports the connection's failure
+    }
+    return PQgetResult(pg);
+}
+
 } // namespace
 
 int Query::readRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
-                        const std::function<void()> &eachRow)
+                        const std::function<void()> &eachRow, const std::function<void()> &whileWaiting)
 {
     // The rows one at a time from the server (libpq's single-row mode), each
     // text made from the server's own text form: the driver's values on the
@@ -761,7 +807,7 @@ int Query::readRowByRow(const detail::SqlStatement &statement, const QVariantLis
     std::vector<Oid> types;
     bool described = false;
     int rows = 0;
-    while (PGresult *raw = PQgetResult(pg)) {
+    while (PGresult *raw = nextPostgresResult(pg, whileWaiting)) {
         const std::unique_ptr<PGresult, decltype(&PQclear)> result(raw, PQclear);
         const ExecStatusType status = PQresultStatus(raw);
         if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
@@ -798,7 +844,7 @@ int Query::readRowByRow(const detail::SqlStatement &statement, const QVariantLis
 }
 
 int Query::stepSqlite(const detail::SqlStatement &statement, const QVariantList &params, qsizetype firstParam,
-                      const std::function<void()> &eachRow)
+                      const std::function<void()> &eachRow, const std::function<void()> &whileWaiting)
 {
     // Straight from the engine into the row's texts: no value of the
     // driver's is made on the way, which is most of a long read's time.
@@ -821,6 +867,7 @@ int Query::stepSqlite(const detail::SqlStatement &statement, const QVariantList 
         m_open = true;
         m_rowCount = 1;
     }
+    const SqliteProgress progress(db, whileWaiting);
     int rows = 0;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {

@@ -446,4 +446,112 @@ std::vector<SelectItem> selectListItems(const QString &statement, Engine engine)
     return items;
 }
 
+namespace {
+
+// Words that make a statement more than a plain ordered list.
+bool endsKeyedList(QStringView word)
+{
+    static constexpr std::array words{"GROUP"_L1,  "HAVING"_L1, "UNION"_L1,  "EXCEPT"_L1, "INTERSECT"_L1,
+                                      "LIMIT"_L1,  "OFFSET"_L1, "FETCH"_L1,  "FOR"_L1,    "WINDOW"_L1,
+                                      "INTO"_L1,   "DISTINCT"_L1};
+    return std::any_of(words.begin(), words.end(),
+                       [&](QLatin1StringView w) { return word.compare(w, Qt::CaseInsensitive) == 0; });
+}
+
+QString slice(const QString &statement, const std::vector<Token> &tokens, size_t first, size_t end)
+{
+    if (first >= end)
+        return {};
+    return statement.sliced(tokens[first].begin, tokens[end - 1].end - tokens[first].begin);
+}
+
+} // namespace
+
+std::optional<KeyedListParts> keyedListParts(const QString &statement, Engine engine)
+{
+    std::vector<Token> tokens;
+    Lexer lexer(statement, engine);
+    Token t{};
+    while (lexer.next(t)) {
+        if (significant(t))
+            tokens.push_back(t);
+    }
+    while (!tokens.empty() && isSymbol(statement, tokens.back(), u';'))
+        tokens.pop_back();
+    if (tokens.empty() || !isWord(statement, tokens.front(), "SELECT"_L1))
+        return std::nullopt;
+
+    // The top-level clauses and the select list's commas.
+    size_t from = 0, where = 0, order = 0;
+    std::vector<size_t> commas;
+    int depth = 0;
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        const Token &tok = tokens[i];
+        if (isSymbol(statement, tok, u'(')) {
+            ++depth;
+        } else if (isSymbol(statement, tok, u')')) {
+            if (--depth < 0)
+                return std::nullopt;
+        } else if (depth == 0) {
+            const QStringView word = QStringView(statement).sliced(tok.begin, tok.end - tok.begin);
+            if (isSymbol(statement, tok, u';') || (tok.kind == Kind::Word && endsKeyedList(word)))
+                return std::nullopt;
+            if (isWord(statement, tok, "FROM"_L1) && from == 0)
+                from = i;
+            else if (isWord(statement, tok, "WHERE"_L1) && from != 0 && where == 0 && order == 0)
+                where = i;
+            else if (isWord(statement, tok, "ORDER"_L1) && from != 0 && order == 0)
+                order = i;
+            else if (isSymbol(statement, tok, u',') && from == 0)
+                commas.push_back(i);
+        }
+    }
+    if (depth != 0 || from == 0 || order == 0 || order + 1 >= tokens.size()
+        || !isWord(statement, tokens[order + 1], "BY"_L1))
+        return std::nullopt;
+
+    // The key: "name" or "table.name".
+    const size_t key = order + 2;
+    const size_t keyTokens = tokens.size() - key;
+    if (!(keyTokens == 1 && isName(tokens[key]))
+        && !(keyTokens == 3 && isName(tokens[key]) && isSymbol(statement, tokens[key + 1], u'.')
+             && isName(tokens[key + 2])))
+        return std::nullopt;
+
+    KeyedListParts parts;
+    commas.push_back(from);
+    size_t first = 1;
+    for (const size_t end : commas) {
+        if (first >= end)
+            return std::nullopt;
+        size_t valueEnd = end;
+        for (size_t i = first; i < end; ++i) {
+            if (tokens[i].kind == Kind::Mark || isSymbol(statement, tokens[i], u'*'))
+                return std::nullopt;
+        }
+        const std::vector<Token> item(tokens.begin() + qsizetype(first), tokens.begin() + qsizetype(end));
+        if (end - first >= 2 && isWord(statement, tokens[end - 2], "AS"_L1)) {
+            valueEnd = end - 2;
+        } else if (end - first >= 2 && !isSymbol(statement, tokens[end - 2], u'.')
+                   && readItem(statement, item).known) {
+            return std::nullopt; // "expression alias": its expression is not known for sure
+        }
+        if (first >= valueEnd)
+            return std::nullopt;
+        parts.items.push_back(slice(statement, tokens, first, end));
+        parts.expressions.push_back(slice(statement, tokens, first, valueEnd));
+        first = end + 1;
+    }
+    parts.source = slice(statement, tokens, from + 1, where ? where : order);
+    if (parts.source.isEmpty())
+        return std::nullopt;
+    if (where) {
+        parts.condition = slice(statement, tokens, where + 1, order);
+        if (parts.condition.isEmpty())
+            return std::nullopt;
+    }
+    parts.key = slice(statement, tokens, key, tokens.size());
+    return parts;
+}
+
 } // namespace granary::db::detail

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // Reading SQL text the way the engine will: literals, quoted names and
@@ -36,5 +37,25 @@ struct SelectItem {
 // The items of the first top-level select list of a statement; empty when
 // the statement has none that can be read.
 std::vector<SelectItem> selectListItems(const QString &statement, Engine engine);
+
+} // namespace granary::db::detail
+
+namespace granary::db::detail {
+
+// The clauses of "select <items> from <source> [where <condition>] order by
+// <key>", each as written.
+struct KeyedListParts {
+    std::vector<QString> items;       // the select list's items
+    std::vector<QString> expressions; // the same without an "as" alias
+    QString source;
+    QString condition; // empty without a where clause
+    QString key;
+};
+
+// The parts of a list ordered by one column: every clause at the top level
+// (a join or a subquery inside the source is fine), no mark and no "*" in
+// the select list, no alias without "as", and the order a plain column
+// reference ("ID", "f.ID"). nullopt for any other statement.
+std::optional<KeyedListParts> keyedListParts(const QString &statement, Engine engine);
 
 } // namespace granary::db::detail

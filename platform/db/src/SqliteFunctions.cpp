@@ -396,6 +396,108 @@ void sumResult(sqlite3_context *context, bool total)
 void sumValue(sqlite3_context *context) { sumResult(context, false); }
 void totalValue(sqlite3_context *context) { sumResult(context, true); }
 
+// granary_cell_sum(x): the exact sum of the values as their field texts
+// show them (rounded at kCellDecimals decimals, 15 significant digits), as
+// text; NULL without values, and NULL when a value is not a number or the
+// sum would not fit. A grid's TotalsRow taken in the database then equals
+// the sum of the cells it shows.
+constexpr int kCellDecimals = 6;
+
+struct CellSum {
+    Int128 units; // the sum times 10^kCellDecimals
+    long long values;
+    bool inexact;
+};
+
+// The field text's value of x, times 10^kCellDecimals.
+bool cellUnits(double x, Int128 &units)
+{
+    if (!std::isfinite(x))
+        return false;
+    constexpr double kScale = 1'000'000.0;
+    if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+        units = Int128(static_cast<long long>(x)) * 1'000'000;
+        return true;
+    }
+    // Below 10^9 the decimal at six places is the rounded product, unless the
+    // product lies near a half, where the 15-digit form decides.
+    if (std::fabs(x) < 1e9) {
+        const double scaled = std::fabs(x) * kScale;
+        const double fraction = scaled - std::trunc(scaled);
+        if (std::fabs(fraction - 0.5) > 0.1) {
+            units = static_cast<long long>(std::round(scaled));
+            if (x < 0)
+                units = -units;
+            return true;
+        }
+    }
+    if (std::fabs(x) >= 1e30)
+        return false;
+    Int128 digits = 0;
+    int decimals = 0;
+    decimalForm(roundHalfAwayFromZero(x, kCellDecimals), digits, decimals);
+    for (; decimals > kCellDecimals; --decimals)
+        digits = dropDigit(digits);
+    const Int128 scale = pow10i(kCellDecimals - decimals);
+    if (digits > kSumLimit / scale || digits < -kSumLimit / scale)
+        return false;
+    units = digits * scale;
+    return true;
+}
+
+void cellSumStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    void *memory = sqlite3_aggregate_context(context, sizeof(CellSum));
+    if (!memory) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    CellSum sum;
+    std::memcpy(&sum, memory, sizeof sum);
+    sqlite3_value *value = argv[0];
+    const int type = sqlite3_value_type(value);
+    if (type != SQLITE_NULL && !sum.inexact) {
+        ++sum.values;
+        Int128 units = 0;
+        if (type == SQLITE_INTEGER)
+            units = Int128(sqlite3_value_int64(value)) * 1'000'000;
+        else if (type != SQLITE_FLOAT || !cellUnits(sqlite3_value_double(value), units))
+            sum.inexact = true;
+        sum.units += units;
+        if (sum.units > kSumLimit || sum.units < -kSumLimit)
+            sum.inexact = true;
+    }
+    std::memcpy(memory, &sum, sizeof sum);
+}
+
+void cellSumValue(sqlite3_context *context)
+{
+    CellSum sum{};
+    if (const void *memory = sqlite3_aggregate_context(context, 0))
+        std::memcpy(&sum, memory, sizeof sum);
+    if (sum.values == 0 || sum.inexact) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const bool negative = sum.units < 0;
+    UInt128 magnitude = negative ? static_cast<UInt128>(-sum.units) : static_cast<UInt128>(sum.units);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (digits.size() <= size_t(kCellDecimals))
+        digits.insert(0, size_t(kCellDecimals) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - size_t(kCellDecimals), 1, '.');
+    while (digits.back() == '0')
+        digits.pop_back();
+    if (digits.back() == '.')
+        digits.pop_back();
+    if (negative)
+        digits.insert(digits.begin(), '-');
+    sqlite3_result_text(context, digits.c_str(), int(digits.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 QByteArray canonicalDateTime(std::string_view text)
@@ -468,6 +570,9 @@ int registerSqliteFunctions(sqlite3 *handle)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_window_function(handle, "total", 1, flags, nullptr, sumStep, totalValue, totalValue,
                                             sumInverse, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, kCellSumFunction, 1, flags, nullptr, nullptr, cellSumStep,
+                                        cellSumValue, nullptr);
     return rc;
 }
 

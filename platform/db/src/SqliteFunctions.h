@@ -13,13 +13,15 @@ struct sqlite3;
 namespace granary::db::detail {
 
 // The collation of the date columns, the function that the date columns'
-// CHECK and triggers use, the replacement round(x) / round(x, n), and sum()
-// and total() that add the decimal values exactly.
+// CHECK and triggers use, the replacement round(x) / round(x, n), sum()
+// and total() that add the decimal values exactly, and granary_cell_sum().
 // Returns the SQLite result code.
 int registerSqliteFunctions(sqlite3 *handle);
 
 inline constexpr const char *kDateCollation = "granary_datetime";
 inline constexpr const char *kDateFunction = "granary_datetime";
+// The exact sum of number fields as their texts show them, as text.
+inline constexpr const char *kCellSumFunction = "granary_cell_sum";
 
 // "yyyy-mm-dd" when the time is 00:00:00, else "yyyy-mm-dd hh:mm:ss"; empty
 // when the text is not a date. Accepts "yyyy-m-d" or "yyyy/m/d", optionally

@@ -6,8 +6,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <optional>
 
 namespace granary::ui {
@@ -55,6 +58,10 @@ public:
             return *written;
         if (m_filled && col >= m_filledFirstCol && col < m_filledEndCol)
             return m_filled->cell(row, col - m_filledFirstCol).toString();
+        if (m_source && row < m_source->rows && col >= m_filledFirstCol && col < m_filledEndCol) {
+            if (const GridRows *page = sourcePage(row / kSourcePageRows))
+                return page->cell(row % kSourcePageRows, col - m_filledFirstCol).toString();
+        }
         return {};
     }
 
@@ -94,6 +101,13 @@ public:
             m_rows = rows;
             if (m_filled)
                 m_filled->truncate(rows);
+            if (m_source && m_source->rows > rows) {
+                m_source->rows = rows;
+                // A page's rows past the new end would come back with a later read.
+                std::erase_if(m_source->pages, [rows](const Source::Page &page) {
+                    return page.number * kSourcePageRows + page.rows.rowCount() > rows;
+                });
+            }
             dropWritten([rows](int row, int) { return row >= rows; });
             endRemoveRows();
         } else if (rows > m_rows) {
@@ -128,6 +142,7 @@ public:
     {
         setRows(rows.rowCount());
         m_more = {};
+        m_source.reset();
         const int endCol = std::min(firstCol + rows.colCount(), m_cols);
         m_filled.emplace(std::move(rows));
         m_filledFirstCol = firstCol;
@@ -135,6 +150,41 @@ public:
         dropWritten([firstCol, endCol](int, int col) { return col >= firstCol && col < endCol; });
         if (m_rows > 0 && m_cols > 0)
             Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    void setSource(int rows, int firstCol, int cols, RowReader read, std::function<void(int, int)> onRead)
+    {
+        // As a fill: the cells written in the source's columns give way,
+        // the others stay.
+        m_filled.reset();
+        m_source.reset();
+        setRows(rows);
+        auto source = std::make_unique<Source>();
+        source->rows = rows;
+        source->cols = cols;
+        source->read = std::move(read);
+        source->onRead = std::move(onRead);
+        m_source = std::move(source);
+        m_filledFirstCol = firstCol;
+        m_filledEndCol = std::min(firstCol + cols, m_cols);
+        dropWritten([firstCol, cols](int, int col) { return col >= firstCol && col < firstCol + cols; });
+        if (m_rows > 0 && m_cols > 0)
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    const GridRows *heldPage(int row, int &pageFirstRow, int &firstCol, int &endCol) const
+    {
+        firstCol = m_filledFirstCol;
+        endCol = m_filledEndCol;
+        if (!m_source || row < 0 || row >= m_source->rows)
+            return nullptr;
+        const int number = row / kSourcePageRows;
+        pageFirstRow = number * kSourcePageRows;
+        for (const Source::Page &page : m_source->pages) {
+            if (page.number == number)
+                return &page.rows;
+        }
+        return nullptr;
     }
 
     void setMore(std::function<bool(GridRows &)> more)
@@ -163,6 +213,73 @@ public:
     }
 
 private:
+    struct Source {
+        struct Page {
+            int number;
+            GridRows rows;
+        };
+        int rows = 0;
+        int cols = 0;
+        RowReader read;
+        std::function<void(int first, int count)> onRead;
+        std::vector<Page> pages; // the most recently used last
+        bool retryPending = false;
+    };
+    // Pages held at a time: the rows on the screen and around them, and
+    // what a pass over every cell (an export) needs next, without holding
+    // a whole history.
+    static constexpr size_t kHeldPages = 16;
+    static constexpr int kRetryMs = 200;
+
+    // Painting asks for the cells, so a page is read while the view paints;
+    // the grid learns of it afterwards (its columns may widen).
+    const GridRows *sourcePage(int number) const
+    {
+        Source &source = *m_source;
+        for (auto it = source.pages.begin(); it != source.pages.end(); ++it) {
+            if (it->number == number) {
+                if (it + 1 != source.pages.end())
+                    std::rotate(it, it + 1, source.pages.end());
+                return &source.pages.back().rows;
+            }
+        }
+        const int first = number * kSourcePageRows;
+        const int count = std::min(kSourcePageRows, source.rows - first);
+        GridRows rows(source.cols);
+        rows.reserveRows(count);
+        if (!source.read(first, count, rows)) {
+            retryLater();
+            return nullptr;
+        }
+        while (rows.rowCount() < count) // a reader that came up short
+            rows.append(QStringView());
+        rows.truncate(count);
+        if (source.pages.size() >= kHeldPages)
+            source.pages.erase(source.pages.begin());
+        source.pages.push_back({number, std::move(rows)});
+        if (source.onRead) {
+            QMetaObject::invokeMethod(
+                const_cast<Model *>(this), [onRead = source.onRead, first, count] { onRead(first, count); },
+                Qt::QueuedConnection);
+        }
+        return &source.pages.back().rows;
+    }
+
+    void retryLater() const
+    {
+        if (m_source->retryPending)
+            return;
+        m_source->retryPending = true;
+        QTimer::singleShot(kRetryMs, const_cast<Model *>(this), [self = const_cast<Model *>(this)] {
+            if (!self->m_source)
+                return;
+            self->m_source->retryPending = false;
+            if (self->m_rows > 0 && self->m_cols > 0)
+                Q_EMIT self->dataChanged(self->index(0, 0), self->index(self->m_rows - 1, self->m_cols - 1),
+                                         {Qt::DisplayRole, Qt::EditRole});
+        });
+    }
+
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
     template <typename Drop>
@@ -184,6 +301,7 @@ private:
     int m_filledEndCol = 0;
     QHash<quint64, QString> m_written;
     std::function<bool(GridRows &)> m_more;
+    std::unique_ptr<Source> m_source;
 };
 
 StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new Model(this))
@@ -279,6 +397,19 @@ void StringGrid::setCell(int col, int row, const QString &text)
 const GridRows *StringGrid::filledRows(int &firstCol, int &endCol) const
 {
     return m_model->filled(firstCol, endCol);
+}
+
+void StringGrid::setRowSource(int rows, int firstCol, int cols, RowReader read)
+{
+    m_model->setSource(std::max(rows, 0), std::max(firstCol, 0), std::max(cols, 0), std::move(read),
+                       [this](int first, int count) { Q_EMIT sourceRowsRead(first + 1, count); });
+}
+
+const GridRows *StringGrid::sourceRows(int row, int &pageFirstRow, int &firstCol, int &endCol) const
+{
+    const GridRows *rows = m_model->heldPage(row - 1, pageFirstRow, firstCol, endCol);
+    ++pageFirstRow;
+    return rows;
 }
 
 void StringGrid::forEachWrittenCell(const std::function<void(int col, int row, const QString &text)> &visit) const

@@ -64,6 +64,9 @@ public:
     // whose statement has had no answer within the time-out.
     void watchStatement();
     void statementDone();
+    // A statement runs on the connection now (a read that hands out its rows
+    // one at a time, while the window is painted): another has to wait.
+    bool isBusy() const { return m_running > 0; }
     // For the query, after a failed statement: true when the database did
     // not answer in time; notes a connection the failure left broken.
     bool noteFailure(const QString &nativeErrorCode);
@@ -75,6 +78,7 @@ private:
     ConnectionSettings m_settings;
     bool m_lost = false;
     bool m_opened = false; // by open(), not yet closed by close()
+    int m_running = 0;
     std::unique_ptr<Watchdog> m_watchdog;
 };
 

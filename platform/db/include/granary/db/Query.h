@@ -61,7 +61,10 @@ public:
     // are not kept. Returns the rows read; the query is closed after, also
     // when the read or eachRow throws. Throws DbError as execute() does, and
     // for a text that is not exactly one statement that only reads.
-    int executeRowByRow(const QString &sql, const QVariantList &params, const std::function<void()> &eachRow);
+    // While the engine works before or between rows (a long sort, the
+    // server's own work), whileWaiting is called every few milliseconds.
+    int executeRowByRow(const QString &sql, const QVariantList &params, const std::function<void()> &eachRow,
+                        const std::function<void()> &whileWaiting = {});
     // While reading row by row: the current row's field text, without a
     // copy; valid until the next row.
     QStringView rowText(int field) const;
@@ -112,9 +115,9 @@ private:
     // Steps the prepared statement, the row's texts and kinds in
     // m_rowTexts / m_rowKinds / m_rowBytes before each call of eachRow.
     int stepSqlite(const detail::SqlStatement &statement, const QVariantList &params, qsizetype firstParam,
-                   const std::function<void()> &eachRow);
+                   const std::function<void()> &eachRow, const std::function<void()> &whileWaiting = {});
     int readRowByRow(const detail::SqlStatement &statement, const QVariantList &params,
-                     const std::function<void()> &eachRow);
+                     const std::function<void()> &eachRow, const std::function<void()> &whileWaiting);
 
     Connection *m_connection = nullptr;
     bool m_open = false;

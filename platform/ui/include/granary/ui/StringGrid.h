@@ -31,6 +31,17 @@ public:
     // change of the row count by the program ends it.
     void setMoreRows(std::function<bool(GridRows &)> more);
 
+    // Reads the rows as they are needed: the grid gets `rows` data rows, and
+    // when the view or cell() first needs one of them, read(first, count,
+    // into) appends the texts of data rows first .. first + count - 1
+    // (counted from 0), a row of cols cells each, shown from column firstCol
+    // on. A few such pages are held at a time. When read returns false
+    // (nothing can be read now), the cells show blank and are asked for
+    // again a moment later. Ends as a fill does; cells written on top stay.
+    using RowReader = std::function<bool(int first, int count, GridRows &into)>;
+    void setRowSource(int rows, int firstCol, int cols, RowReader read);
+    static constexpr int kSourcePageRows = 1000;
+
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
 
@@ -41,6 +52,9 @@ public:
     // setMoreRows is in it before the view shows it), and the cells written
     // one by one since, which lie on top of them.
     const GridRows *filledRows(int &firstCol, int &endCol) const;
+    // The same for the rows read from a row source: the held page with grid
+    // row `row` (its first grid row in pageFirstRow), null when none holds it.
+    const GridRows *sourceRows(int row, int &pageFirstRow, int &firstCol, int &endCol) const;
     void forEachWrittenCell(const std::function<void(int col, int row, const QString &text)> &visit) const;
 
     int colWidth(int col) const;
@@ -58,6 +72,8 @@ Q_SIGNALS:
     void cellClicked(int col, int row);
     void cellDoubleClicked(int col, int row);
     void currentRowChanged(int row);
+    // Rows of a row source were read: grid rows firstRow .. firstRow + count - 1.
+    void sourceRowsRead(int firstRow, int count);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
