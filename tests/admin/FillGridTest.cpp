@@ -1,5 +1,5 @@
 #include "GridRows.h"
-#include "TestDatabase.h"
+#include "DatabaseTest.h"
 
 #include "granary/db/Query.h"
 #include "granary/db/KeysetPages.h"
@@ -80,31 +80,17 @@ class FillGridTest;
 using GridFill = std::function<void(FillGridTest &, ui::StringGrid &)>;
 Q_DECLARE_METATYPE(GridFill)
 
-class FillGridTest : public QObject {
+class FillGridTest : public QueryTestBase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<db::Query> query;
-
     db::Query &run(const QString &sql)
     {
-        RunSql(*query, sql, {}, true);
-        return *query;
+        RunSql(*m_query, sql, {}, true);
+        return *m_query;
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        database = std::make_unique<TestDatabase>();
-        query = std::make_unique<db::Query>(&database->connection());
-    }
-    void cleanup()
-    {
-        query.reset();
-        database.reset();
-    }
-
     void fillsRunningNumbersInPlaceOfTheFirstField_data()
     {
         QTest::addColumn<bool>("withHeader");
@@ -128,7 +114,7 @@ private Q_SLOTS:
                                      {u"▶"_s, u"2"_s, u"人2"_s, u"200"_s},
                                      {u""_s, u"3"_s, u"人3"_s, u"300"_s},
                                  }));
-        QVERIFY(query->eof());
+        QVERIFY(m_query->eof());
     }
 
     void emptyResultKeepsColumnsAndHeaders()
@@ -244,7 +230,7 @@ private Q_SLOTS:
         QTest::addRow("FillGridByPages, a later page")
             << Fill([](FillGridTest &t, ui::StringGrid &grid) {
                    auto pages = std::make_shared<db::KeysetPages>(
-                       &t.database->connection(), u"序号, ID, 文本"_s,
+                       &t.m_db->connection(), u"序号, ID, 文本"_s,
                        texts({u"1"_s, u"2"_s, u"3"_s, u"13800138000"_s}), QString(), QVariantList(), u"ID"_s, 2);
                    FillGridByPages(pages, &grid);
                    while (grid.model()->canFetchMore({}))

@@ -17,4 +17,21 @@ protected:
     void tearDownFixture() override { m_db.reset(); }
 };
 
+// The same with a query on the case's database, m_query, dropped before it.
+class QueryTestBase : public DatabaseTestBase {
+protected:
+    std::unique_ptr<db::Query> m_query;
+
+    void setUpFixture() override
+    {
+        DatabaseTestBase::setUpFixture();
+        m_query = std::make_unique<db::Query>(&m_db->connection());
+    }
+    void tearDownFixture() override
+    {
+        m_query.reset();
+        DatabaseTestBase::tearDownFixture();
+    }
+};
+
 } // namespace granary::test
