@@ -9,7 +9,6 @@
 #include <QString>
 #include <QWidget>
 
-class QFrame;
 class QPushButton;
 
 namespace granary::ui {
@@ -39,25 +38,15 @@ private:
 };
 
 // The operators, to change or delete.
-class Tfm_operatoredit final : public ListScreen {
+class Tfm_operatoredit final : public EditListScreen {
     Q_OBJECT
 public:
     Tfm_operatoredit();
 
-    void bt_sxClick();
-    void bt_xgClick();
-    void bt_scClick();
+    void bt_xgClick() override;
+    void bt_scClick() override;
 
     ui::StringGrid *g_ryxx;
-    QFrame *p_a;
-    QPushButton *bt_sx;
-    QPushButton *bt_xg;
-    QPushButton *bt_sc;
-    QPushButton *bt_gb;
-
-protected:
-    void p_aResize() override;
-    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::admin

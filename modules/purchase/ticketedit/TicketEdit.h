@@ -8,7 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-class QFrame;
 class QPushButton;
 
 namespace granary::ui {
@@ -37,25 +36,15 @@ private:
 };
 
 // The issued tickets of every day, to change or delete before weighing.
-class Tfm_ticketedit final : public ListScreen {
+class Tfm_ticketedit final : public EditListScreen {
     Q_OBJECT
 public:
     Tfm_ticketedit();
 
-    void bt_sxClick();
-    void bt_xgClick();
-    void bt_scClick();
+    void bt_xgClick() override;
+    void bt_scClick() override;
 
     ui::StringGrid *g;
-    QFrame *p_a;
-    QPushButton *bt_sx;
-    QPushButton *bt_xg;
-    QPushButton *bt_sc;
-    QPushButton *bt_gb;
-
-protected:
-    void p_aResize() override;
-    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::purchase
