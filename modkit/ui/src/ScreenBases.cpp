@@ -13,6 +13,14 @@ namespace granary {
 
 ListScreen::ListScreen(std::span<const GridColumn> columns) : m_columns(columns) {}
 
+ListScreen::ListScreen(std::span<const GridColumn> columns, const QString &formName, const QString &caption)
+    : m_columns(columns)
+{
+    setObjectName(formName);
+    setWindowTitle(caption);
+    resize(957, 414);
+}
+
 ui::StringGrid *ListScreen::ListGrid(const QString &objectName)
 {
     auto *grid = new ui::StringGrid(this);
@@ -64,8 +72,9 @@ void ButtonListScreen::p_aResize()
     PlaceButtonsFromRight(p_a, m_row, 32);
 }
 
-EditListScreen::EditListScreen(std::span<const GridColumn> columns, const QString &listSql)
-    : ButtonListScreen(columns), m_listSql(listSql)
+EditListScreen::EditListScreen(std::span<const GridColumn> columns, const QString &formName,
+                               const QString &caption, const QString &listSql)
+    : ButtonListScreen(columns, formName, caption), m_listSql(listSql)
 {
 }
 

@@ -97,12 +97,8 @@ void Tfm_operatoredit_xg::bt_qxClick()
 
 // --- the list form -----------------------------------------------------
 
-Tfm_operatoredit::Tfm_operatoredit() : EditListScreen(kColumns, kListSql)
+Tfm_operatoredit::Tfm_operatoredit() : EditListScreen(kColumns, u"fm_operatoredit"_s, u"修改操作员"_s, kListSql)
 {
-    setObjectName(u"fm_operatoredit"_s);
-    setWindowTitle(u"修改操作员"_s);
-    resize(957, 414);
-
     g_ryxx = ListGrid(u"g_ryxx"_s);
     StackEditList(g_ryxx);
 }

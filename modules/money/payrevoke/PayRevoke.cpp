@@ -39,12 +39,8 @@ const QString kPaidTicketsSql =
 
 } // namespace
 
-Tfm_payrevoke::Tfm_payrevoke() : ButtonListScreen(kColumns)
+Tfm_payrevoke::Tfm_payrevoke() : ButtonListScreen(kColumns, u"fm_payrevoke"_s, u"付款撤销"_s)
 {
-    setObjectName(u"fm_payrevoke"_s);
-    setWindowTitle(u"付款撤销"_s);
-    resize(957, 414);
-
     g = ListGrid(u"g"_s);
     MakeListPanel();
 

@@ -35,12 +35,8 @@ const QString kOpenPaymentsSql =
 
 } // namespace
 
-Tfm_paywriteoff::Tfm_paywriteoff() : ButtonListScreen(kColumns)
+Tfm_paywriteoff::Tfm_paywriteoff() : ButtonListScreen(kColumns, u"fm_paywriteoff"_s, u"付款销账"_s)
 {
-    setObjectName(u"fm_paywriteoff"_s);
-    setWindowTitle(u"付款销账"_s);
-    resize(957, 414);
-
     g = ListGrid(u"g"_s);
     StackButtonList(g, {{&bt_xz, u"bt_xz"_s, u"销账"_s}});
     connectGuarded(bt_xz, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_xzClick);

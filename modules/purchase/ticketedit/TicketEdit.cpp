@@ -103,12 +103,8 @@ void Tfm_ticketedit_xg::bt_gbClick()
 
 // --- the list form -----------------------------------------------------
 
-Tfm_ticketedit::Tfm_ticketedit() : EditListScreen(kColumns, kListSql)
+Tfm_ticketedit::Tfm_ticketedit() : EditListScreen(kColumns, u"fm_ticketedit"_s, u"发号修改"_s, kListSql)
 {
-    setObjectName(u"fm_ticketedit"_s);
-    setWindowTitle(u"发号修改"_s);
-    resize(957, 414);
-
     g = ListGrid(u"g"_s);
     StackEditList(g);
 }

@@ -27,6 +27,9 @@ class ListScreen : public ModuleForm {
     Q_OBJECT
 protected:
     explicit ListScreen(std::span<const GridColumn> columns);
+    // A list screen of the usual design size, 957 × 414, named formName and
+    // titled caption.
+    ListScreen(std::span<const GridColumn> columns, const QString &formName, const QString &caption);
 
     // The screen's list grid on the form: objectName, rows 20 pixels high.
     ui::StringGrid *ListGrid(const QString &objectName);
@@ -100,7 +103,8 @@ public:
     QPushButton *bt_sc = nullptr;
 
 protected:
-    EditListScreen(std::span<const GridColumn> columns, const QString &listSql);
+    EditListScreen(std::span<const GridColumn> columns, const QString &formName, const QString &caption,
+                   const QString &listSql);
 
     // The end of the construction, once grid is made.
     void StackEditList(ui::StringGrid *grid);
