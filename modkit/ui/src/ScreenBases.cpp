@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +101,21 @@ void EditListScreen::WearSkin(QWidget *dialog)
 {
     if (!sDt.styleSheet().isEmpty())
         sDt.applyTo(dialog);
+}
+
+ChangeDialog::ChangeDialog(QWidget *owner, db::Query &query, Qt::WindowFlags flags)
+    : QDialog(owner, flags), pQuery(query)
+{
+}
+
+void ChangeDialog::NoDefaultAndCentred(std::initializer_list<QPushButton *> buttons)
+{
+    for (QPushButton *button : buttons) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    if (const QScreen *desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
 }
 
 void CentredScreen::KeepCentred(QWidget *panel)

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -37,9 +36,8 @@ constexpr GridColumn kColumns[] = {
 // --- the modify dialog ---------------------------------------------------
 
 Tfm_operatoredit_xg::Tfm_operatoredit_xg(QWidget *owner, db::Query &query)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                         | Qt::WindowTitleHint),
-      pQuery(query)
+    : ChangeDialog(owner, query,
+                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"fm_operatoredit_xg"_s);
     setWindowTitle(u"修改操作员信息"_s);
@@ -48,14 +46,7 @@ Tfm_operatoredit_xg::Tfm_operatoredit_xg(QWidget *owner, db::Query &query)
     BuildOperatorFields(*this, this);
     bt_xg = Make<QPushButton>(this, u"bt_xg"_s, {640, 320, 74, 25}, u"保存"_s);
     bt_qx = Make<QPushButton>(this, u"bt_qx"_s, {720, 320, 73, 25}, u"关闭"_s);
-    // Enter in an input saves nothing; only the buttons close the dialog.
-    for (QPushButton *button : {bt_xg, bt_qx}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-
-    if (const QScreen *desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    NoDefaultAndCentred({bt_xg, bt_qx});
 
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoredit_xg::bt_xgClick);
     connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfm_operatoredit_xg::bt_qxClick);

@@ -5,7 +5,6 @@
 #include "granary/modkit/ScreenBases.h"
 #include "granary/modkit/Tickets.h"
 
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 
@@ -18,7 +17,7 @@ class StringGrid;
 namespace granary::admin {
 
 // Changes one operator's name, permissions and, when one is typed, password.
-class Tfm_operatoredit_xg : public QDialog, public OperatorFields {
+class Tfm_operatoredit_xg : public ChangeDialog, public OperatorFields {
     Q_OBJECT
 public:
     // Runs its statements on the list form's query.
@@ -33,8 +32,6 @@ public:
     QPushButton *bt_xg;
     QPushButton *bt_qx;
 
-private:
-    db::Query &pQuery;
 };
 
 // The operators, to change or delete.

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -40,7 +39,7 @@ const QString kTicketGone = u"选中的发号定价信息已不存在，修改�
 // --- the modify dialog ---------------------------------------------------
 
 Tfm_ticketedit_xg::Tfm_ticketedit_xg(QWidget *owner, db::Query &query)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), pQuery(query)
+    : ChangeDialog(owner, query, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(u"fm_ticketedit_xg"_s);
     setWindowTitle(u"发号修改"_s);
@@ -53,18 +52,10 @@ Tfm_ticketedit_xg::Tfm_ticketedit_xg(QWidget *owner, db::Query &query)
 
     bt_bc = Make<QPushButton>(this, u"bt_bc"_s, {948, sectionsBottom + 30, 100, 30}, u"保存"_s);
     bt_gb = Make<QPushButton>(this, u"bt_gb"_s, {1068, sectionsBottom + 30, 100, 30}, u"关闭"_s);
-    // The dialog has no Enter handling: Enter in an input presses nothing.
-    for (QPushButton *button : {bt_bc, bt_gb}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-
     SetTicketTabOrder(*this);
     setTabOrder(et_dj, bt_bc);
     setTabOrder(bt_bc, bt_gb);
-
-    if (const QScreen *desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    NoDefaultAndCentred({bt_bc, bt_gb});
 
     connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_ticketedit_xg::bt_bcClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_ticketedit_xg::bt_gbClick);

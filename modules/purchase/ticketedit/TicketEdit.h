@@ -4,7 +4,6 @@
 
 #include "granary/modkit/ScreenBases.h"
 
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 
@@ -17,7 +16,7 @@ class StringGrid;
 namespace granary::purchase {
 
 // Changes the issue data of one ticket "发号"; 日期 and 状态 stay.
-class Tfm_ticketedit_xg : public QDialog, public TicketFields {
+class Tfm_ticketedit_xg : public ChangeDialog, public TicketFields {
     Q_OBJECT
 public:
     // Runs its statements on the list form's query.
@@ -31,8 +30,6 @@ public:
     QPushButton *bt_bc;
     QPushButton *bt_gb;
 
-private:
-    db::Query &pQuery;
 };
 
 // The issued tickets of every day, to change or delete before weighing.

@@ -3,6 +3,7 @@
 #include "granary/modkit/ModuleForm.h"
 #include "granary/modkit/ScreenParts.h"
 
+#include <QDialog>
 #include <QString>
 
 #include <initializer_list>
@@ -131,6 +132,21 @@ private:
     void WearSkin(QWidget *dialog);
 
     QString m_listSql;
+};
+
+// The dialog in which an EditListScreen changes one row: it runs its
+// statements on the list form's query.
+class ChangeDialog : public QDialog {
+    Q_OBJECT
+protected:
+    ChangeDialog(QWidget *owner, db::Query &query, Qt::WindowFlags flags);
+
+    // The end of the construction: Enter in an input presses none of the
+    // dialog's buttons (only a click closes it), and the dialog stands in
+    // the middle of the screen.
+    void NoDefaultAndCentred(std::initializer_list<QPushButton *> buttons);
+
+    db::Query &pQuery;
 };
 
 // A screen whose inputs sit on one panel kept in the middle of the form.
