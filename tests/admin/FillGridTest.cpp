@@ -1,5 +1,5 @@
 #include "GridRows.h"
-#include "TestDatabase.h"
+#include "DatabaseTest.h"
 
 #include "granary/db/Query.h"
 #include "granary/db/KeysetPages.h"
@@ -108,31 +108,17 @@ class FillGridTest;
 using GridFill = std::function<void(FillGridTest &, ui::StringGrid &)>;
 Q_DECLARE_METATYPE(GridFill)
 
-class FillGridTest : public QObject {
+class FillGridTest : public QueryTestBase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<db::Query> query;
-
     db::Query &run(const QString &sql)
     {
-        RunSql(*query, sql, {}, true);
-        return *query;
+        RunSql(*m_query, sql, {}, true);
+        return *m_query;
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        database = std::make_unique<TestDatabase>();
-        query = std::make_unique<db::Query>(&database->connection());
-    }
-    void cleanup()
-    {
-        query.reset();
-        database.reset();
-    }
-
     void fillsRunningNumbersInPlaceOfTheFirstField_data()
     {
         QTest::addColumn<bool>("withHeader");
@@ -156,7 +142,7 @@ private Q_SLOTS:
                                      {u"▶"_s, u"2"_s, u"人2"_s, u"200"_s},
                                      {u""_s, u"3"_s, u"人3"_s, u"300"_s},
                                  }));
-        QVERIFY(query->eof());
+        QVERIFY(m_query->eof());
     }
 
     void emptyResultKeepsColumnsAndHeaders()
@@ -272,7 +258,7 @@ private Q_SLOTS:
         QTest::addRow("FillGridByPages, a later page")
             << Fill([](FillGridTest &t, ui::StringGrid &grid) {
                    auto pages = std::make_shared<db::KeysetPages>(
-                       &t.database->connection(), u"序号, ID, 文本"_s,
+                       &t.m_db->connection(), u"序号, ID, 文本"_s,
                        texts({u"1"_s, u"2"_s, u"3"_s, u"13800138000"_s}), QString(), QVariantList(), u"ID"_s, 2);
                    FillGridByPages(pages, &grid);
                    while (grid.model()->canFetchMore({}))
@@ -350,17 +336,17 @@ private Q_SLOTS:
     // read at once, and only the pages asked for held.
     void listReadByKeysShowsTheWholeRead()
     {
-        createList(*query, 2600);
+        createList(*m_query, 2600);
         const QVariantList params{2400, u"人2500"_s};
         ui::StringGrid whole;
         setUpLikeAForm(whole);
-        RunSql(*query, kListSql, params, true);
-        FillGrid(*query, &whole, false);
+        RunSql(*m_query, kListSql, params, true);
+        FillGrid(*m_query, &whole, false);
         AppendTotalsRow(&whole, 3, 4);
 
         ui::StringGrid byKeys;
         setUpLikeAForm(byKeys);
-        FillGridWithTotalsRow(*query, kListSql, params, &byKeys, kListSums);
+        FillGridWithTotalsRow(*m_query, kListSql, params, &byKeys, kListSums);
         int pageFirstRow = 0, firstCol = 0, endCol = 0;
         QVERIFY(byKeys.sourceRows(1, pageFirstRow, firstCol, endCol));
         QVERIFY(!byKeys.sourceRows(2401, pageFirstRow, firstCol, endCol));
@@ -392,12 +378,12 @@ private Q_SLOTS:
     void totalsAreTheSumsOfTheCells()
     {
         QFETCH(QStringList, amounts);
-        RunSql(*query, u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
+        RunSql(*m_query, u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
         for (int i = 0; i < amounts.size(); ++i)
-            RunSql(*query, u"insert into t_list values (%1, %1, '人%1', %2, 1)"_s.arg(i + 1).arg(amounts[i]));
+            RunSql(*m_query, u"insert into t_list values (%1, %1, '人%1', %2, 1)"_s.arg(i + 1).arg(amounts[i]));
         ui::StringGrid grid;
         setUpLikeAForm(grid);
-        FillGridWithTotalsRow(*query, kListSql, {100, u""_s}, &grid, kListSums);
+        FillGridWithTotalsRow(*m_query, kListSql, {100, u""_s}, &grid, kListSums);
         const int rows = int(amounts.size());
         QCOMPARE(grid.rowCount(), rows + 2);
         QCOMPARE(grid.cell(1, rows + 1), u"合计"_s);
@@ -406,8 +392,8 @@ private Q_SLOTS:
 
         ui::StringGrid whole;
         setUpLikeAForm(whole);
-        RunSql(*query, kListSql, {100, u""_s}, true);
-        FillGrid(*query, &whole, false);
+        RunSql(*m_query, kListSql, {100, u""_s}, true);
+        FillGrid(*m_query, &whole, false);
         QCOMPARE(columnCells(grid, 3, rows), columnCells(whole, 3, rows));
     }
 
@@ -417,15 +403,15 @@ private Q_SLOTS:
     // not come in; the totals stay those of the press.
     void rowsChangedElsewhereAfterThePress()
     {
-        createList(*query, 2600);
+        createList(*m_query, 2600);
         const QVariantList params{2400, u"人2500"_s};
         ui::StringGrid grid;
         setUpLikeAForm(grid);
-        FillGridWithTotalsRow(*query, kListSql, params, &grid, kListSums);
+        FillGridWithTotalsRow(*m_query, kListSql, params, &grid, kListSums);
         const QString total = grid.cell(4, 2402);
 
         db::Connection other;
-        other.open(database->settings());
+        other.open(m_db->settings());
         db::Query elsewhere(&other);
         RunSql(elsewhere, u"delete from t_list where ID = 2100"_s);
         RunSql(elsewhere, u"update t_list set 姓名 = '改名' where ID = 2200"_s);
@@ -447,13 +433,13 @@ private Q_SLOTS:
     // in the middle of the first.
     void pageWaitsWhileTheConnectionReads()
     {
-        createList(*query, 2600);
+        createList(*m_query, 2600);
         ui::StringGrid grid;
         setUpLikeAForm(grid);
-        FillGridWithTotalsRow(*query, kListSql, {2400, u""_s}, &grid, kListSums);
+        FillGridWithTotalsRow(*m_query, kListSql, {2400, u""_s}, &grid, kListSums);
         QString during;
         int rows = 0;
-        query->executeRowByRow(u"select ID from t_list where ID <= 3"_s, {}, [&] {
+        m_query->executeRowByRow(u"select ID from t_list where ID <= 3"_s, {}, [&] {
             if (rows++ == 0)
                 during = grid.cell(2, 2300);
         });

@@ -2,28 +2,22 @@
 // numbered across it, which result an opened batch shows, and that a failing
 // batch leaves nothing behind.
 
-#include "TestDatabase.h"
+#include "DatabaseTest.h"
 
 #include "granary/db/Query.h"
 #include "granary/platform/Error.h"
 
 #include <QTest>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 using granary::db::Query;
 using granary::test::rows;
-using granary::test::TestDatabase;
 using Rows = QList<QStringList>;
 
-class BatchTest : public QObject {
+class BatchTest : public granary::test::DatabaseTestBase {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanup() { m_db.reset(); }
-
     void splitting_data();
     void splitting();
     void failingBatchLeavesNothing_data();
@@ -37,7 +31,6 @@ private Q_SLOTS:
 
 private:
     QString execute(Query &query, const QString &sql, const QVariantList &params, bool open);
-    std::unique_ptr<TestDatabase> m_db;
 };
 
 QString BatchTest::execute(Query &query, const QString &sql, const QVariantList &params, bool open)

@@ -1,7 +1,7 @@
 // The statements that differ between the engines: the day picture table, the
 // table-exists test, the quoting of an all-digit name, pictures as bytes.
 
-#include "TestDatabase.h"
+#include "DatabaseTest.h"
 
 #include "granary/db/Dialect.h"
 #include "granary/db/Query.h"
@@ -9,13 +9,10 @@
 
 #include <QTest>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 using granary::db::keyParam;
 using granary::db::Query;
 using granary::test::rows;
-using granary::test::TestDatabase;
 using Rows = QList<QStringList>;
 namespace dialect = granary::db::dialect;
 
@@ -36,13 +33,10 @@ QByteArray pictureBytes()
 
 } // namespace
 
-class DialectTest : public QObject {
+class DialectTest : public granary::test::DatabaseTestBase {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanup() { m_db.reset(); }
-
     void dayTableIsCreatedOnce();
     void dayTableLayout();
     void picturesAreBytes();
@@ -57,7 +51,6 @@ private:
     {
         return !rows(m_db->connection(), dialect::tableExistsSql(m_db->engine()), {kDay}).isEmpty();
     }
-    std::unique_ptr<TestDatabase> m_db;
 };
 
 void DialectTest::dayTableIsCreatedOnce()

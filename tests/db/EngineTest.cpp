@@ -2,19 +2,16 @@
 // engine: conversions of bound texts, empty keys, date comparisons, decimal
 // rounding, names without regard to case, values as plain data.
 
-#include "TestDatabase.h"
+#include "DatabaseTest.h"
 
 #include "granary/db/Query.h"
 #include "granary/platform/Error.h"
 
 #include <QTest>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 using granary::db::keyParam;
 using granary::test::rows;
-using granary::test::TestDatabase;
 using Rows = QList<QStringList>;
 
 namespace {
@@ -42,20 +39,14 @@ QString ticketsOfDays(const QStringList &days)
 
 } // namespace
 
-class EngineTest : public QObject {
+class EngineTest : public granary::test::DatabaseTestBase {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanup() { m_db.reset(); }
-
     void behaviour_data();
     void behaviour();
     void rounding_data();
     void rounding();
-
-private:
-    std::unique_ptr<TestDatabase> m_db;
 };
 
 void EngineTest::behaviour_data()

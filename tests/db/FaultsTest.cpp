@@ -3,7 +3,7 @@
 // would keep and the other refuse, a database that does not answer, and a
 // connection lost under a running program.
 
-#include "TestDatabase.h"
+#include "DatabaseTest.h"
 
 #include "granary/db/Query.h"
 #include "granary/platform/Error.h"
@@ -13,14 +13,12 @@
 #include <QTest>
 
 #include <csignal>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using granary::db::Connection;
 using granary::db::Engine;
 using granary::db::Query;
 using granary::test::rows;
-using granary::test::TestDatabase;
 using Rows = QList<QStringList>;
 
 namespace {
@@ -46,13 +44,11 @@ QString repeatedRows(const QString &table, const QString &column, int n, const Q
 
 } // namespace
 
-class FaultsTest : public QObject {
+class FaultsTest : public granary::test::DatabaseTestBase {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { qputenv("GRANARY_DB_TIMEOUT_MS", QByteArray::number(kTimeoutMs)); }
-    void init() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanup() { m_db.reset(); }
 
     void sumsAndDifferences_data();
     void sumsAndDifferences();
@@ -61,9 +57,6 @@ private Q_SLOTS:
     void lockHeldByAnotherPc();
     void serverThatDoesNotAnswer();
     void lostConnectionIsOpenedAgainOnce();
-
-private:
-    std::unique_ptr<TestDatabase> m_db;
 };
 
 void FaultsTest::sumsAndDifferences_data()

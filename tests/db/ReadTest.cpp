@@ -2,29 +2,23 @@
 // name without regard to case, the text form of every kind of value, and
 // integer keys from their text.
 
-#include "TestDatabase.h"
+#include "DatabaseTest.h"
 
 #include "granary/db/Query.h"
 #include "granary/platform/Error.h"
 
 #include <QTest>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 using granary::db::keyParam;
 using granary::db::Query;
 using granary::test::rows;
-using granary::test::TestDatabase;
 using Rows = QList<QStringList>;
 
-class ReadTest : public QObject {
+class ReadTest : public granary::test::DatabaseTestBase {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { m_db = std::make_unique<TestDatabase>(); }
-    void cleanup() { m_db.reset(); }
-
     void labels_data();
     void labels();
     void starKeepsTheEngineNames();
@@ -41,9 +35,6 @@ private Q_SLOTS:
     void keyParam_data();
     void keyParam();
     void integers();
-
-private:
-    std::unique_ptr<TestDatabase> m_db;
 };
 
 void ReadTest::labels_data()

@@ -1,29 +1,11 @@
 #pragma once
 
+#include "FixturePerCase.h"
 #include "ScreenFixture.h"
-
-#include <QObject>
 
 #include <memory>
 
-// What every test class of a module screen repeats: a fresh fixture for each
-// case, dropped after it, so that no case sees another one's rows, dialogs
-// or open pages.
 namespace granary::test {
-
-class FixturePerCase : public QObject {
-    Q_OBJECT
-
-protected:
-    virtual void setUpFixture() = 0;
-    virtual void tearDownFixture() = 0;
-
-private Q_SLOTS:
-    // A test class with an init or cleanup of its own runs that instead,
-    // and calls setUpFixture or tearDownFixture from it.
-    void init() { setUpFixture(); }
-    void cleanup() { tearDownFixture(); }
-};
 
 // The base of a screen test class: f is the case's fixture (ScreenFixture or
 // one built on it), grid the screen's result grid by its component name,

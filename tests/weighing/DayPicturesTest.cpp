@@ -2,7 +2,7 @@
 // the table in the same moment), the purchase picture row and the snapshot
 // capture, against a database of the engine under test.
 
-#include "TestDatabase.h"
+#include "DatabaseTest.h"
 
 #include "granary/camera/CameraPanel.h"
 #include "granary/camera/Jpeg.h"
@@ -20,13 +20,11 @@
 
 #include <atomic>
 #include <latch>
-#include <memory>
 #include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace granary;
 using granary::test::rows;
-using granary::test::TestDatabase;
 using Rows = QList<QStringList>;
 
 namespace {
@@ -35,12 +33,11 @@ const QString kPictureColumns = u"m1,m2,m3,m4,p1,p2,p3,p4,fk"_s;
 
 } // namespace
 
-class DayPicturesTest : public QObject {
+class DayPicturesTest : public test::QueryTestBase {
     Q_OBJECT
 
 private Q_SLOTS:
     void init();
-    void cleanup();
 
     void tableNameIsTheDate();
     void tableIsCreatedOnce();
@@ -80,22 +77,13 @@ private:
         return query.eof() ? QByteArray() : query.bytes(column);
     }
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<db::Query> m_query;
     QString m_day;
 };
 
 void DayPicturesTest::init()
 {
-    m_db = std::make_unique<TestDatabase>();
-    m_query = std::make_unique<db::Query>(&m_db->connection());
+    setUpFixture();
     m_day = DayPictureTableName();
-}
-
-void DayPicturesTest::cleanup()
-{
-    m_query.reset();
-    m_db.reset();
 }
 
 void DayPicturesTest::tableNameIsTheDate()

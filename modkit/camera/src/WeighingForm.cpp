@@ -2,8 +2,10 @@
 
 #include "granary/camera/CameraPanel.h"
 #include "granary/modkit/CameraSlot.h"
+#include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleTemplate.h"
+#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/WeighbridgeReading.h"
 #include "granary/platform/IniFile.h"
@@ -169,6 +171,35 @@ void WeighingForm::ReadPermissionText(int operatorId)
 std::array<camera::CameraPanel *, 4> WeighingForm::CameraPanels() const
 {
     return {p_a, p_b, p_c, p_d};
+}
+
+std::optional<tickets::Outcome> WeighingForm::SubmitWeighing(
+    tickets::TicketKey picked, QStringView noTicketPicked,
+    const std::function<tickets::Outcome(const tickets::TicketKey &, const QString &weight)> &weigh,
+    PictureCapture capture, const std::array<QStringView, 4> &pictureColumns)
+{
+    const QString weight = TrimControl(et_clzl->text());
+    if (picked.isNull()) {
+        ShowMessageBox(noTicketPicked.toString(), ui::kFlagsOk);
+        return std::nullopt;
+    }
+    if (!CheckNumberFields({{weight, u"称量重量"_s, NumberKind::Weight}}))
+        return std::nullopt;
+
+    const tickets::Outcome outcome = weigh(picked, weight);
+    FillGrid(pQuery, g1, false);
+    if (outcome != tickets::Outcome::Applied) {
+        ClearPick();
+        return outcome;
+    }
+
+    const std::array<camera::CameraPanel *, 4> panels = CameraPanels();
+    for (size_t i = 0; i < panels.size(); ++i)
+        capture(pQuery, panels[i], pictureColumns[i].toString(), picked.text());
+
+    et_clzl->clear();
+    ClearPick();
+    return outcome;
 }
 
 void WeighingForm::tm_rddbTimer()

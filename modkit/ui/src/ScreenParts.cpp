@@ -114,6 +114,11 @@ QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QStrin
 void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top,
                            int lastFromRight)
 {
+    PlaceButtonsFromRight(panel, std::span<QWidget *const>(buttons.begin(), buttons.size()), top, lastFromRight);
+}
+
+void PlaceButtonsFromRight(QWidget *panel, std::span<QWidget *const> buttons, int top, int lastFromRight)
+{
     int left = panel->width() - lastFromRight - 80 * (int(buttons.size()) - 1);
     for (QWidget *button : buttons) {
         button->move(left, top);

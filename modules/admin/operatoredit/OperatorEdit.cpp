@@ -9,14 +9,10 @@
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
-#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -40,9 +36,8 @@ constexpr GridColumn kColumns[] = {
 // --- the modify dialog ---------------------------------------------------
 
 Tfm_operatoredit_xg::Tfm_operatoredit_xg(QWidget *owner, db::Query &query)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                         | Qt::WindowTitleHint),
-      pQuery(query)
+    : ChangeDialog(owner, query,
+                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"fm_operatoredit_xg"_s);
     setWindowTitle(u"修改操作员信息"_s);
@@ -51,14 +46,7 @@ Tfm_operatoredit_xg::Tfm_operatoredit_xg(QWidget *owner, db::Query &query)
     BuildOperatorFields(*this, this);
     bt_xg = Make<QPushButton>(this, u"bt_xg"_s, {640, 320, 74, 25}, u"保存"_s);
     bt_qx = Make<QPushButton>(this, u"bt_qx"_s, {720, 320, 73, 25}, u"关闭"_s);
-    // Enter in an input saves nothing; only the buttons close the dialog.
-    for (QPushButton *button : {bt_xg, bt_qx}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-
-    if (const QScreen *desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    NoDefaultAndCentred({bt_xg, bt_qx});
 
     connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoredit_xg::bt_xgClick);
     connectGuarded(bt_qx, &QPushButton::clicked, this, &Tfm_operatoredit_xg::bt_qxClick);
@@ -100,57 +88,24 @@ void Tfm_operatoredit_xg::bt_qxClick()
 
 // --- the list form -----------------------------------------------------
 
-Tfm_operatoredit::Tfm_operatoredit() : ListScreen(kColumns)
+Tfm_operatoredit::Tfm_operatoredit() : EditListScreen(kColumns, u"fm_operatoredit"_s, u"修改操作员"_s, kListSql)
 {
-    setObjectName(u"fm_operatoredit"_s);
-    setWindowTitle(u"修改操作员"_s);
-    resize(957, 414);
-
     g_ryxx = ListGrid(u"g_ryxx"_s);
-
-    p_a = BottomPanel(this, u"p_a"_s, 78);
-    bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
-    bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
-    bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
-    bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    StackList(g_ryxx, p_a);
-
-    connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_operatoredit::bt_sxClick);
-    connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_operatoredit::bt_xgClick);
-    connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_operatoredit::bt_scClick);
-    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_operatoredit::bt_gbClick);
-}
-
-void Tfm_operatoredit::LoadOpeningData(int)
-{
-    bt_sxClick();
-}
-
-void Tfm_operatoredit::bt_sxClick()
-{
-    RunSql(pQuery, kListSql, {}, true);
-    FillListGrid(pQuery, g_ryxx);
+    StackEditList(g_ryxx);
 }
 
 void Tfm_operatoredit::bt_xgClick()
 {
-    auto dialog = std::make_unique<Tfm_operatoredit_xg>(this, pQuery);
-    // The dialog has no skin file of its own; it wears the list form's.
-    if (!sDt.styleSheet().isEmpty())
-        sDt.applyTo(dialog.get());
-    // Without its key list the dialog could only save an operator with no
-    // permissions at all; the error is shown and the operator stays as is.
-    if (!ui::guarded([&dialog] { dialog->FormCreate(); }))
-        return;
-
-    const int row = g_ryxx->row();
-    dialog->et_xm->setText(g_ryxx->cell(kNameColumn, row));
-    TickGranted(dialog->chbx_qx, g_ryxx->cell(kPermissionColumn, row));
-    dialog->operatorKey = tickets::RowKey::fromText(g_ryxx->cell(kIdColumn, row));
-
-    dialog->exec();
-    dialog.reset();
-    bt_sxClick();
+    ChangeInDialog<Tfm_operatoredit_xg>([this](Tfm_operatoredit_xg &dialog, int row) {
+        // Without its key list the dialog could only save an operator with no
+        // permissions at all; the error is shown and the operator stays as is.
+        if (!ui::guarded([&dialog] { dialog.FormCreate(); }))
+            return false;
+        dialog.et_xm->setText(g_ryxx->cell(kNameColumn, row));
+        TickGranted(dialog.chbx_qx, g_ryxx->cell(kPermissionColumn, row));
+        dialog.operatorKey = tickets::RowKey::fromText(g_ryxx->cell(kIdColumn, row));
+        return true;
+    });
 }
 
 void Tfm_operatoredit::bt_scClick()
@@ -160,11 +115,6 @@ void Tfm_operatoredit::bt_scClick()
                             u"delete from a_czyh where ID=?;"_s + kListSql, {db::keyParam(key)})
         && !key.isEmpty())
         qCInfo(lcModule).noquote() << "操作员" << key << "已删除";
-}
-
-void Tfm_operatoredit::p_aResize()
-{
-    PlaceButtonsFromRight(p_a, {bt_sx, bt_xg, bt_sc, bt_gb}, 32);
 }
 
 } // namespace granary::admin

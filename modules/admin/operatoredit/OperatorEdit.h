@@ -5,11 +5,9 @@
 #include "granary/modkit/ScreenBases.h"
 #include "granary/modkit/Tickets.h"
 
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 
-class QFrame;
 class QPushButton;
 
 namespace granary::ui {
@@ -19,7 +17,7 @@ class StringGrid;
 namespace granary::admin {
 
 // Changes one operator's name, permissions and, when one is typed, password.
-class Tfm_operatoredit_xg : public QDialog, public OperatorFields {
+class Tfm_operatoredit_xg : public ChangeDialog, public OperatorFields {
     Q_OBJECT
 public:
     // Runs its statements on the list form's query.
@@ -34,30 +32,18 @@ public:
     QPushButton *bt_xg;
     QPushButton *bt_qx;
 
-private:
-    db::Query &pQuery;
 };
 
 // The operators, to change or delete.
-class Tfm_operatoredit final : public ListScreen {
+class Tfm_operatoredit final : public EditListScreen {
     Q_OBJECT
 public:
     Tfm_operatoredit();
 
-    void bt_sxClick();
-    void bt_xgClick();
-    void bt_scClick();
+    void bt_xgClick() override;
+    void bt_scClick() override;
 
     ui::StringGrid *g_ryxx;
-    QFrame *p_a;
-    QPushButton *bt_sx;
-    QPushButton *bt_xg;
-    QPushButton *bt_sc;
-    QPushButton *bt_gb;
-
-protected:
-    void p_aResize() override;
-    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::admin

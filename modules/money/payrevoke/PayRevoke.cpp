@@ -1,7 +1,5 @@
 #include "PayRevoke.h"
 
-#include "../paidtickets/PaidTicketScreen.h"
-
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/Log.h"
 #include "granary/modkit/MessageBox.h"
@@ -41,14 +39,10 @@ const QString kPaidTicketsSql =
 
 } // namespace
 
-Tfm_payrevoke::Tfm_payrevoke() : ListScreen(kColumns)
+Tfm_payrevoke::Tfm_payrevoke() : ButtonListScreen(kColumns, u"fm_payrevoke"_s, u"付款撤销"_s)
 {
-    setObjectName(u"fm_payrevoke"_s);
-    setWindowTitle(u"付款撤销"_s);
-    resize(957, 414);
-
     g = ListGrid(u"g"_s);
-    p_a = PaidListPanel(this);
+    MakeListPanel();
 
     dt_rq = new QDateEdit(QDate::currentDate(), p_a);
     dt_rq->setObjectName(u"dt_rq"_s);
@@ -59,14 +53,8 @@ Tfm_payrevoke::Tfm_payrevoke() : ListScreen(kColumns)
     Label1 = CaptionBeside(p_a, u"Label1"_s, u"撤销日期："_s, 24, dt_rq);
     Label1->setFont(DesignFont(u"Tahoma"_s, 15));
 
-    bt_sx = PaidListButton(p_a, u"bt_sx"_s, u"刷新"_s);
-    bt_cx = PaidListButton(p_a, u"bt_cx"_s, u"撤回"_s);
-    bt_gb = PaidListButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    StackList(g, p_a);
-
-    connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_payrevoke::bt_sxClick);
+    StackButtonList(g, {{&bt_cx, u"bt_cx"_s, u"撤回"_s}});
     connectGuarded(bt_cx, &QPushButton::clicked, this, &Tfm_payrevoke::bt_cxClick);
-    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_payrevoke::bt_gbClick);
 }
 
 void Tfm_payrevoke::LoadOpeningData(int)
@@ -96,11 +84,6 @@ void Tfm_payrevoke::bt_cxClick()
         ShowTicketChangedElsewhere(id);
     else if (outcome == tickets::Outcome::Applied)
         qCInfo(lcModule).noquote() << "票据" << id << "的付款已撤回";
-}
-
-void Tfm_payrevoke::p_aResize()
-{
-    PlacePaidListButtons(p_a, bt_sx, bt_cx, bt_gb);
 }
 
 void Tfm_payrevoke::ListPaidTickets(const QDate &day, bool withHeader)

@@ -6,7 +6,6 @@
 #include <QString>
 
 class QDateEdit;
-class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -18,24 +17,20 @@ namespace granary::money {
 
 // Takes a payment back: a paid ticket of the chosen issue day returns to the
 // pay desk as "称皮重", with nothing paid and no payment record.
-class Tfm_payrevoke final : public ListScreen {
+class Tfm_payrevoke final : public ButtonListScreen {
     Q_OBJECT
 public:
     Tfm_payrevoke();
 
-    void bt_sxClick();
+    void bt_sxClick() override;
     void bt_cxClick();
 
     ui::StringGrid *g;
-    QFrame *p_a;
     QLabel *Label1;
     QDateEdit *dt_rq;
-    QPushButton *bt_sx;
     QPushButton *bt_cx;
-    QPushButton *bt_gb;
 
 protected:
-    void p_aResize() override;
     void LoadOpeningData(int operatorId) override;
 
 private:

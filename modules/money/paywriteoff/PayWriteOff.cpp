@@ -1,7 +1,5 @@
 #include "PayWriteOff.h"
 
-#include "../paidtickets/PaidTicketScreen.h"
-
 #include "granary/modkit/Decimal.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/Log.h"
@@ -14,7 +12,6 @@
 #include "granary/ui/StringGrid.h"
 
 #include <QDate>
-#include <QFrame>
 #include <QPushButton>
 #include <QStringList>
 
@@ -38,22 +35,11 @@ const QString kOpenPaymentsSql =
 
 } // namespace
 
-Tfm_paywriteoff::Tfm_paywriteoff() : ListScreen(kColumns)
+Tfm_paywriteoff::Tfm_paywriteoff() : ButtonListScreen(kColumns, u"fm_paywriteoff"_s, u"付款销账"_s)
 {
-    setObjectName(u"fm_paywriteoff"_s);
-    setWindowTitle(u"付款销账"_s);
-    resize(957, 414);
-
     g = ListGrid(u"g"_s);
-    p_a = PaidListPanel(this);
-    bt_sx = PaidListButton(p_a, u"bt_sx"_s, u"刷新"_s);
-    bt_xz = PaidListButton(p_a, u"bt_xz"_s, u"销账"_s);
-    bt_gb = PaidListButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    StackList(g, p_a);
-
-    connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_sxClick);
+    StackButtonList(g, {{&bt_xz, u"bt_xz"_s, u"销账"_s}});
     connectGuarded(bt_xz, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_xzClick);
-    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_paywriteoff::bt_gbClick);
 }
 
 void Tfm_paywriteoff::LoadOpeningData(int)
@@ -96,11 +82,6 @@ QStringList Tfm_paywriteoff::ListedAmounts(const QString &payer, const QDate &da
             cells.append(g->cell(kAmountColumn, row));
     }
     return cells;
-}
-
-void Tfm_paywriteoff::p_aResize()
-{
-    PlacePaidListButtons(p_a, bt_sx, bt_xz, bt_gb);
 }
 
 void Tfm_paywriteoff::ListOpenPayments(bool withHeader)

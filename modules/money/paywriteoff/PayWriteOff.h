@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class QDate;
-class QFrame;
 class QPushButton;
 
 namespace granary::ui {
@@ -16,22 +15,18 @@ namespace granary::money {
 
 // Closes the books on payments: the open payment records of a payer and a
 // payment day are written off together with the tickets they paid.
-class Tfm_paywriteoff final : public ListScreen {
+class Tfm_paywriteoff final : public ButtonListScreen {
     Q_OBJECT
 public:
     Tfm_paywriteoff();
 
-    void bt_sxClick();
+    void bt_sxClick() override;
     void bt_xzClick();
 
     ui::StringGrid *g;
-    QFrame *p_a;
-    QPushButton *bt_sx;
     QPushButton *bt_xz;
-    QPushButton *bt_gb;
 
 protected:
-    void p_aResize() override;
     void LoadOpeningData(int operatorId) override;
 
 private:

@@ -1,16 +1,13 @@
 #include "WeighingScreen.h"
 
-#include "granary/camera/CameraPanel.h"
 #include "granary/modkit/DayPictures.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
-#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
-#include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QLabel>
@@ -113,32 +110,17 @@ void WeighingScreen::g1Click()
 
 void WeighingScreen::bt_tjClick()
 {
-    const tickets::TicketKey key = m_picked;
-    const QString weight = TrimControl(et_clzl->text());
-    if (key.isNull()) {
-        ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
-        return;
-    }
-    if (!CheckNumberFields({{weight, u"称量重量"_s, NumberKind::Weight}}))
-        return;
-
     // The ticket moves on only from the status the list showed; a ticket that
     // another PC weighed, revoked or deleted since then is left alone.
-    const bool changedElsewhere =
-        tickets::WeighPurchaseTicket(pQuery, key, m_texts.weighing, weight, {ListSql(), ListValues()})
-        != tickets::Outcome::Applied;
-    FillGrid(pQuery, g1, false);
-    if (changedElsewhere) {
-        ClearPick();
+    const tickets::TicketKey key = m_picked;
+    const std::optional<tickets::Outcome> outcome = SubmitWeighing(
+        key, m_texts.noTicketPicked,
+        [this](const tickets::TicketKey &ticket, const QString &weight) {
+            return tickets::WeighPurchaseTicket(pQuery, ticket, m_texts.weighing, weight, {ListSql(), ListValues()});
+        },
+        CaptureSnapshot, m_texts.pictureColumns);
+    if (outcome && *outcome != tickets::Outcome::Applied)
         ShowTicketChangedElsewhere(key.text());
-        return;
-    }
-
-    const std::array<camera::CameraPanel *, 4> panels = CameraPanels();
-    for (size_t i = 0; i < panels.size(); ++i)
-        CaptureSnapshot(pQuery, panels[i], m_texts.pictureColumns[i].toString(), key.text());
-
-    ClearInputs();
 }
 
 void WeighingScreen::bt_sxClick()

@@ -49,7 +49,7 @@ private:
     QString ListSql() const;
     QVariantList ListValues() const;
     void ClearInputs();
-    void ClearPick();
+    void ClearPick() override;
 
     const WeighingTexts &m_texts;
     tickets::TicketKey m_picked;

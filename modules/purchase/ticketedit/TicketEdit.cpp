@@ -11,13 +11,9 @@
 #include "granary/ui/StringGrid.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -43,7 +39,7 @@ const QString kTicketGone = u"选中的发号定价信息已不存在，修改�
 // --- the modify dialog ---------------------------------------------------
 
 Tfm_ticketedit_xg::Tfm_ticketedit_xg(QWidget *owner, db::Query &query)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), pQuery(query)
+    : ChangeDialog(owner, query, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(u"fm_ticketedit_xg"_s);
     setWindowTitle(u"发号修改"_s);
@@ -56,18 +52,10 @@ Tfm_ticketedit_xg::Tfm_ticketedit_xg(QWidget *owner, db::Query &query)
 
     bt_bc = Make<QPushButton>(this, u"bt_bc"_s, {948, sectionsBottom + 30, 100, 30}, u"保存"_s);
     bt_gb = Make<QPushButton>(this, u"bt_gb"_s, {1068, sectionsBottom + 30, 100, 30}, u"关闭"_s);
-    // The dialog has no Enter handling: Enter in an input presses nothing.
-    for (QPushButton *button : {bt_bc, bt_gb}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-
     SetTicketTabOrder(*this);
     setTabOrder(et_dj, bt_bc);
     setTabOrder(bt_bc, bt_gb);
-
-    if (const QScreen *desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    NoDefaultAndCentred({bt_bc, bt_gb});
 
     connectGuarded(bt_bc, &QPushButton::clicked, this, &Tfm_ticketedit_xg::bt_bcClick);
     connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_ticketedit_xg::bt_gbClick);
@@ -106,36 +94,10 @@ void Tfm_ticketedit_xg::bt_gbClick()
 
 // --- the list form -----------------------------------------------------
 
-Tfm_ticketedit::Tfm_ticketedit() : ListScreen(kColumns)
+Tfm_ticketedit::Tfm_ticketedit() : EditListScreen(kColumns, u"fm_ticketedit"_s, u"发号修改"_s, kListSql)
 {
-    setObjectName(u"fm_ticketedit"_s);
-    setWindowTitle(u"发号修改"_s);
-    resize(957, 414);
-
     g = ListGrid(u"g"_s);
-
-    p_a = BottomPanel(this, u"p_a"_s, 78);
-    bt_sx = PanelButton(p_a, u"bt_sx"_s, u"刷新"_s, 74);
-    bt_xg = PanelButton(p_a, u"bt_xg"_s, u"修改"_s, 74);
-    bt_sc = PanelButton(p_a, u"bt_sc"_s, u"删除"_s, 74);
-    bt_gb = PanelButton(p_a, u"bt_gb"_s, u"关闭"_s, 73);
-    StackList(g, p_a);
-
-    connectGuarded(bt_sx, &QPushButton::clicked, this, &Tfm_ticketedit::bt_sxClick);
-    connectGuarded(bt_xg, &QPushButton::clicked, this, &Tfm_ticketedit::bt_xgClick);
-    connectGuarded(bt_sc, &QPushButton::clicked, this, &Tfm_ticketedit::bt_scClick);
-    connectGuarded(bt_gb, &QPushButton::clicked, this, &Tfm_ticketedit::bt_gbClick);
-}
-
-void Tfm_ticketedit::LoadOpeningData(int)
-{
-    bt_sxClick();
-}
-
-void Tfm_ticketedit::bt_sxClick()
-{
-    RunSql(pQuery, kListSql, {}, true);
-    FillListGrid(pQuery, g);
+    StackEditList(g);
 }
 
 void Tfm_ticketedit::bt_scClick()
@@ -154,38 +116,26 @@ void Tfm_ticketedit::bt_scClick()
 
 void Tfm_ticketedit::bt_xgClick()
 {
-    auto dialog = std::make_unique<Tfm_ticketedit_xg>(this, pQuery);
-    // The dialog has no skin file of its own; it wears the list form's.
-    if (!sDt.styleSheet().isEmpty())
-        sDt.applyTo(dialog.get());
-    FillTicketCombos(*dialog, pQuery);
-
-    const int row = g->row();
-    const auto cell = [this, row](int col) { return g->cell(col, row); };
-    dialog->et_sgdh->setText(cell(2));
-    dialog->et_xm->setText(cell(3));
-    dialog->et_sfz->setText(cell(4));
-    dialog->et_dh->setText(cell(5));
-    dialog->cb_vehiclemodels->setEditText(cell(6));
-    dialog->et_cph->setText(cell(7));
-    dialog->cb_pz->setEditText(cell(8));
-    dialog->cb_dj->setEditText(cell(9));
-    dialog->et_sf->setText(cell(10));
-    dialog->et_zz->setText(cell(11));
-    dialog->et_sml->setText(cell(12));
-    dialog->et_cml->setText(cell(13));
-    dialog->et_dj->setText(cell(14));
-    dialog->et_rq->setText(cell(15));
-    dialog->Hint = cell(kIdColumn);
-
-    dialog->exec();
-    dialog.reset();
-    bt_sxClick();
-}
-
-void Tfm_ticketedit::p_aResize()
-{
-    PlaceButtonsFromRight(p_a, {bt_sx, bt_xg, bt_sc, bt_gb}, 32);
+    ChangeInDialog<Tfm_ticketedit_xg>([this](Tfm_ticketedit_xg &dialog, int row) {
+        FillTicketCombos(dialog, pQuery);
+        const auto cell = [this, row](int col) { return g->cell(col, row); };
+        dialog.et_sgdh->setText(cell(2));
+        dialog.et_xm->setText(cell(3));
+        dialog.et_sfz->setText(cell(4));
+        dialog.et_dh->setText(cell(5));
+        dialog.cb_vehiclemodels->setEditText(cell(6));
+        dialog.et_cph->setText(cell(7));
+        dialog.cb_pz->setEditText(cell(8));
+        dialog.cb_dj->setEditText(cell(9));
+        dialog.et_sf->setText(cell(10));
+        dialog.et_zz->setText(cell(11));
+        dialog.et_sml->setText(cell(12));
+        dialog.et_cml->setText(cell(13));
+        dialog.et_dj->setText(cell(14));
+        dialog.et_rq->setText(cell(15));
+        dialog.Hint = cell(kIdColumn);
+        return true;
+    });
 }
 
 } // namespace granary::purchase

@@ -4,11 +4,9 @@
 
 #include "granary/modkit/ScreenBases.h"
 
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 
-class QFrame;
 class QPushButton;
 
 namespace granary::ui {
@@ -18,7 +16,7 @@ class StringGrid;
 namespace granary::purchase {
 
 // Changes the issue data of one ticket "发号"; 日期 and 状态 stay.
-class Tfm_ticketedit_xg : public QDialog, public TicketFields {
+class Tfm_ticketedit_xg : public ChangeDialog, public TicketFields {
     Q_OBJECT
 public:
     // Runs its statements on the list form's query.
@@ -32,30 +30,18 @@ public:
     QPushButton *bt_bc;
     QPushButton *bt_gb;
 
-private:
-    db::Query &pQuery;
 };
 
 // The issued tickets of every day, to change or delete before weighing.
-class Tfm_ticketedit final : public ListScreen {
+class Tfm_ticketedit final : public EditListScreen {
     Q_OBJECT
 public:
     Tfm_ticketedit();
 
-    void bt_sxClick();
-    void bt_xgClick();
-    void bt_scClick();
+    void bt_xgClick() override;
+    void bt_scClick() override;
 
     ui::StringGrid *g;
-    QFrame *p_a;
-    QPushButton *bt_sx;
-    QPushButton *bt_xg;
-    QPushButton *bt_sc;
-    QPushButton *bt_gb;
-
-protected:
-    void p_aResize() override;
-    void LoadOpeningData(int operatorId) override;
 };
 
 } // namespace granary::purchase

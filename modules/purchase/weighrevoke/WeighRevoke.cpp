@@ -57,12 +57,8 @@ QRadioButton *ModeButton(QWidget *panel, const QString &objectName, const QStrin
 
 } // namespace
 
-Tfm_weighrevoke::Tfm_weighrevoke() : ListScreen(kColumns)
+Tfm_weighrevoke::Tfm_weighrevoke() : ListScreen(kColumns, u"fm_weighrevoke"_s, u"称重撤销"_s)
 {
-    setObjectName(u"fm_weighrevoke"_s);
-    setWindowTitle(u"称重撤销"_s);
-    resize(957, 414);
-
     g = ListGrid(u"g"_s);
 
     p_a = BottomPanel(this, u"p_a"_s, 78);

@@ -2,17 +2,14 @@
 
 #include "../common/SalesParts.h"
 
-#include "granary/camera/CameraPanel.h"
 #include "granary/modkit/DayPictures.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/MessageBox.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
-#include "granary/modkit/NumberFields.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/modkit/TicketStatus.h"
-#include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QLabel>
@@ -131,34 +128,20 @@ void SaleWeighingScreen::g1Click()
 
 void SaleWeighingScreen::bt_tjClick()
 {
-    const QString weight = TrimControl(et_clzl->text());
-    const tickets::TicketKey key = m_picked;
-    if (key.isNull()) {
-        ShowMessageBox(m_texts.noTicketPicked.toString(), ui::kFlagsOk);
-        return;
-    }
-    if (!CheckNumberFields({{weight, u"称量重量"_s, NumberKind::Weight}}))
-        return;
-
     // The status is decided by the database in the one statement that
     // writes the weight: an issued ticket gets this build's first-weighing
     // status, one that the other weighing has had is settled. A ticket
     // already weighed here, settled, tallied or gone is left as it is, so
     // two PCs weighing at once or a stale list cannot mix up the weighings.
-    const tickets::Outcome outcome = tickets::WeighSalesTicket(pQuery, key, m_texts.weighing, weight, WaitingList());
-    FillGrid(pQuery, g1, false);
-    if (outcome != tickets::Outcome::Applied) {
-        ClearPick();
+    const tickets::TicketKey key = m_picked;
+    const std::optional<tickets::Outcome> outcome = SubmitWeighing(
+        key, m_texts.noTicketPicked,
+        [this](const tickets::TicketKey &ticket, const QString &weight) {
+            return tickets::WeighSalesTicket(pQuery, ticket, m_texts.weighing, weight, WaitingList());
+        },
+        CaptureSalesSnapshot, m_texts.pictureColumns);
+    if (outcome && *outcome != tickets::Outcome::Applied)
         ShowTicketChangedElsewhere(key.text());
-        return;
-    }
-
-    const std::array<camera::CameraPanel *, 4> panels = CameraPanels();
-    for (size_t i = 0; i < panels.size(); ++i)
-        CaptureSalesSnapshot(pQuery, panels[i], m_texts.pictureColumns[i].toString(), key.text());
-
-    et_clzl->clear();
-    ClearPick();
 }
 
 void SaleWeighingScreen::bsSkinButton1Click()

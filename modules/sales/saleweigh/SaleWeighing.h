@@ -54,7 +54,7 @@ private:
     tickets::ThenSelect WaitingList() const;
     // Reads them into g1.
     void ReadList();
-    void ClearPick();
+    void ClearPick() override;
 
     const SaleWeighingTexts &m_texts;
     tickets::TicketKey m_picked;

@@ -3,12 +3,15 @@
 #include "granary/camera/Camera.h"
 #include "granary/modkit/ModuleForm.h"
 #include "granary/modkit/ScreenParts.h"
+#include "granary/modkit/Tickets.h"
 
 #include <QLineEdit>
 #include <QString>
 #include <QStringView>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <span>
 
 class QFrame;
@@ -43,7 +46,8 @@ struct WeighingFrame {
 // weighbridge is sending, the rule that only an operator with "手录称重" types the weight,
 // and the camera area beside the right-hand panel with the ticket grid.
 // A screen adds its ticket fields, its buttons and what they do into
-// bsSkinPanel2 and places et_clzl, bt_cz and bt_qx there.
+// bsSkinPanel2 and places et_clzl, bt_cz and bt_qx there; its submit runs
+// through SubmitWeighing.
 class WeighingForm : public ModuleForm {
     Q_OBJECT
 public:
@@ -92,6 +96,26 @@ protected:
     QPushButton *PanelButton2(const QString &objectName, const QString &caption, int left, int top, int width);
     // A caption of bsSkinPanel2.
     QLabel *Caption(const QString &objectName, const QString &text, int left, int top);
+
+    // How a weighing's pictures are stored: what the panel shows into the
+    // column of the ticket's picture row (DayPictures.h).
+    using PictureCapture = void (*)(db::Query &query, camera::CameraPanel *panel, const QString &column,
+                                    const QString &ticketId);
+    // The submit of a weighing. Without a picked ticket it says
+    // noTicketPicked; with one and a weight in et_clzl, weigh writes the
+    // weight and reads the list again, which g1 then shows. When the
+    // weighing is applied, capture stores each camera's picture into its
+    // column (CameraSlot 1 to 4) and the weight and the pick are cleared;
+    // a ticket that another PC has changed since the list was read is only
+    // unpicked, and the screen reports it. Returns the weighing's outcome,
+    // none when it did not run.
+    std::optional<tickets::Outcome>
+    SubmitWeighing(tickets::TicketKey picked, QStringView noTicketPicked,
+                   const std::function<tickets::Outcome(const tickets::TicketKey &, const QString &weight)> &weigh,
+                   PictureCapture capture, const std::array<QStringView, 4> &pictureColumns);
+    // Clears the screen's ticket fields and its pick, the row shown selected
+    // in g1 included.
+    virtual void ClearPick() = 0;
 
     void resizeEvent(QResizeEvent *event) override;
 

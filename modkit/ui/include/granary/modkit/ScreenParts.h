@@ -103,6 +103,7 @@ QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QStrin
 // panel's resize handler.
 void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top,
                            int lastFromRight = 140);
+void PlaceButtonsFromRight(QWidget *panel, std::span<QWidget *const> buttons, int top, int lastFromRight = 140);
 
 // Keeps panel in the middle of the widget it lies on: the body of a form's
 // resize handler whose inputs sit on one centred panel.
