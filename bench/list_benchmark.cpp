@@ -163,6 +163,7 @@ std::vector<List> lists(Engine engine)
     const QString search = u"select 序号,收购单号,姓名,日期,ID from b_slinfo where "_s
         + granary::db::dialect::likeCondition(engine, u"车牌号"_s) + u" order by ID"_s;
     const auto none = [](int) { return QVariantList{}; };
+    // clang-format off
     return {
         {"gross list", u"select 序号,收购单号,姓名,车辆类别,车牌号,品种,单价,等级,水分,杂质,生霉率,出米率,ID"_s + weighing,
          [](int t) { return QVariantList{u"发号"_s, dayText(t)}; }},
@@ -195,6 +196,7 @@ std::vector<List> lists(Engine engine)
         {"snapshot search, plate", search, [](int) { return QVariantList{u"%川A12345%"_s}; }},
         {"snapshot search, empty", search, [](int) { return QVariantList{u"%%"_s}; }},
     };
+    // clang-format on
 }
 
 // A change a screen makes and the list it reads again, timed together; the

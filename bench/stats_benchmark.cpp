@@ -86,11 +86,13 @@ void fill(Connection &connection)
         const QDate day = kYearStart.addDays(qint64(i) * 365 / g_tickets);
         const double gross = 30000.5 + i % 977;
         const double tare = 15000.5 + i % 313;
+        // clang-format off
         const QVariantList values{
             u"%1-%2"_s.arg(day.toString(u"MMdd"_s)).arg(i % 1000, 3, 10, QChar(u'0')), u"张三%1"_s.arg(i % 500),
             u"13900001111"_s, u"510102198001010011"_s, u"农用车"_s, u"川A%1"_s.arg(10000 + i % 5000),
             varieties[i % 3], u"一等"_s, u"13.5"_s, u"1"_s, u"0"_s, u"70"_s, u"1.25"_s, day.toString(u"yyyy-MM-dd"_s),
             u"付款"_s, gross, tare, gross - tare, (gross - tare) * 2.5, qRound((gross - tare) * 2.5)};
+        // clang-format on
         for (const QVariant &v : values)
             insert.addBindValue(v);
         exec(insert);
@@ -355,6 +357,7 @@ void run(const QString &engine, Connection &connection, int rounds, bool held)
 
     QVariantList person = range.mid(0, 2);
     person << u"出纳0"_s;
+    // clang-format off
     const Case cases[] = {
         {"buystats, one month", u"korb"_s, u"buystats"_s, u"fm_buystats"_s, u"dt1"_s, u"dt2"_s, u"bt_tj"_s, u"g"_s,
          month, monthEnd, {kPurchaseList}, {day(month), day(monthEnd)}, {}},
@@ -368,6 +371,7 @@ void run(const QString &engine, Connection &connection, int rounds, bool held)
          {granary::money::kDisbursementsSql, granary::money::kHandInsSql, granary::money::kPaidTicketsSql}, person,
          u"g0"_s},
     };
+    // clang-format on
     for (const Case &c : cases)
         runCase(engine, connection, c, rounds);
     keyedRead(engine, connection, cases[1], rounds);

@@ -590,6 +590,7 @@ void Tfm_main::sht_logResize()
     img_log->move((sht_log->width() - img_log->width()) / 2, (sht_log->height() - img_log->height()) / 2);
 }
 
+// clang-format off
 void Tfm_main::N9Click() { close(); }
 void Tfm_main::bt_clsClick() { close(); }
 
@@ -632,6 +633,7 @@ void Tfm_main::bt_cxfhClick() { N46Click(); }
 void Tfm_main::bt_cxmzClick() { N28Click(); }
 void Tfm_main::bt_cxpzClick() { N27Click(); }
 void Tfm_main::bsSkinSpeedButton1Click() { N41Click(); }
+// clang-format on
 
 void Tfm_main::N50Click()
 {

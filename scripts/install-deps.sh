@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential clang cmake ninja-build pkg-config git
+  build-essential clang clang-format cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libsqlite3-dev libboost-dev libpq-dev libjpeg62-turbo-dev zlib1g-dev
   postgresql

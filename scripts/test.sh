@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with GCC and with clang, and runs every test
+# Installs what is missing, checks the layout of the C++ files, builds with GCC
+# and with clang, and runs every test
 # (on the GCC build) on both database engines against a PostgreSQL server of
 # its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# A file off the tree's layout fails the run before anything is built.
+"$root/scripts/format.sh" --check
 "$root/scripts/build.sh"
 build=${GRANARY_BUILD_DIR:-$root/build}
 # The tree must build with clang as well (its own warnings catch other faults);

@@ -248,6 +248,7 @@ private Q_SLOTS:
             FillGrid(t.run(u"select 序号, ID, 文本 from "_s + texts({u"2.5"_s, u"2173645.88"_s, u"17"_s})), &grid, false);
         };
         QTest::addRow("FillGrid, amount") << amounts << 300 << 3 << 2 << true;
+        // clang-format off
         QTest::addRow("FillGridBlankMinusOne, identity number")
             << Fill([](FillGridTest &t, ui::StringGrid &grid) {
                    FillGridBlankMinusOne(t.run(u"select 序号, ID, 文本 from "_s
@@ -287,6 +288,7 @@ private Q_SLOTS:
                    grid.setCell(3, 0, u"本月累计应付金额合计"_s);
                })
             << 300 << 3 << 0 << true;
+        // clang-format on
         const auto name = [](const QString &text) {
             return Fill([text](FillGridTest &t, ui::StringGrid &grid) {
                 FillGrid(t.run(u"select 序号, ID, 文本 from "_s + texts({u"甲"_s, text})), &grid, false);

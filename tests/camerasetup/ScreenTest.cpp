@@ -200,11 +200,13 @@ private Q_SLOTS:
         QCOMPARE(slotItems, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
         QCOMPARE(slotCombo->currentText(), QString());
 
+        // clang-format off
         const struct {
             QString name, caption;
             bool inAddGroup;
         } buttons[] = {{u"bt_cs"_s, u"测试"_s, true},  {u"bt_bc"_s, u"保存"_s, true}, {u"bt_gb1"_s, u"关闭"_s, true},
                        {u"bt_sc"_s, u"删除"_s, false}, {u"bt_gb2"_s, u"关闭"_s, false}};
+        // clang-format on
         for (const auto &b : buttons) {
             auto *button = component<QPushButton>(form, b.name);
             QVERIFY2(button, qPrintable(b.name));

@@ -16,9 +16,11 @@ namespace {
 
 const QString kQuestion = u"确实要撤回选中的付款信息吗？"_s;
 const QString kChangedElsewhere = u"该票据已在其他电脑上被修改，请重新选择。"_s;
+// clang-format off
 const QStringList kHeaders{QString(),     u"序号"_s,  u"收购单号"_s, u"姓名"_s,     u"电话"_s,     u"车辆类别"_s,
                            u"车牌号"_s,   u"品种"_s,  u"等级"_s,     u"单价"_s,     u"毛重"_s,     u"皮重"_s,
                            u"净重"_s,     u"应付金额"_s, u"实付金额"_s, u"日期"_s,   u"ID"_s};
+// clang-format on
 constexpr int kIdColumn = 16;
 
 } // namespace

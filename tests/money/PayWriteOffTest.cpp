@@ -49,6 +49,7 @@ const QString kOpenFlags = u"付款/未销账"_s;
 
 const QList<Interleaving> &interleavings()
 {
+    // clang-format off
     static const QList<Interleaving> table{
         {"revocation before", OtherPcChange::Revocation, When::Before,
          {kRevokedFlags, kWrittenOffFlags, kUnpaidFlags}, true, true, {}},
@@ -71,6 +72,7 @@ const QList<Interleaving> &interleavings()
         {"payment after", OtherPcChange::Payment, When::After,
          {kWrittenOffFlags, kWrittenOffFlags, kOpenFlags}, false, true, {}},
     };
+    // clang-format on
     return table;
 }
 

@@ -25,6 +25,7 @@ struct Build {
     QRect personBox, amountBox, addButton, deleteButton, closeButton;
 };
 
+// clang-format off
 const Build kPayout{u"payout"_s, u"fm_payout"_s, u"发放收购款"_s, u"发款"_s, u"缴款"_s, u"收款金额"_s, u"发款"_s,
                     {QString(), u"序号"_s, u"发款人"_s, u"收款人"_s, u"金额"_s, u"日期"_s, u"ID "_s},
                     u"收款人："_s, u"收款金额："_s,
@@ -35,6 +36,7 @@ const Build kBalanceCollect{u"balancecollect"_s, u"fm_balancecollect"_s, u"收�
                             u"缴款人："_s, u"余款金额："_s,
                             {90, 37, 151, 23}, {328, 37, 169, 26}, {504, 36, 74, 25}, {583, 36, 74, 25},
                             {663, 36, 73, 25}};
+// clang-format on
 
 const Build &build(const QString &module) { return module == u"payout" ? kPayout : kBalanceCollect; }
 

@@ -256,9 +256,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(f->host->window()));
         fillTicket(form, u"张三"_s);
 
+        // clang-format off
         const QStringList order = {u"et_sgdh"_s, u"et_rq"_s,  u"et_xm"_s,  u"et_dh"_s,  u"et_sfz"_s,
                                    u"cb_vehiclemodels"_s, u"et_cph"_s, u"cb_pz"_s, u"cb_dj"_s, u"et_sf"_s,
                                    u"et_zz"_s, u"et_sml"_s, u"et_cml"_s, u"et_dj"_s, u"bt_bc"_s, u"bt_gb"_s};
+        // clang-format on
         auto *first = form->findChild<QWidget *>(order.first());
         first->setFocus();
         for (qsizetype i = 1; i < order.size(); ++i) {

@@ -43,6 +43,7 @@ const QString kAmountOutOfRange = u"“实付款”超出范围，必须在 -214
 const QByteArray kUser = "pay";
 const QByteArray kPassword = "desk-5";
 
+// clang-format off
 const QStringList kHeaders = {u""_s,     u"序号"_s, u"收购单号"_s, u"姓名"_s, u"身份证"_s, u"电话"_s,  u"车辆类别"_s,
                               u"车牌号"_s, u"品种"_s, u"等级"_s,   u"水分"_s, u"杂质"_s,  u"生霉率"_s, u"出米率"_s,
                               u"单价"_s,  u"毛重"_s, u"皮重"_s,   u"净重"_s, u"应付金额"_s, u"日期"_s, u"ID"_s};
@@ -55,6 +56,7 @@ QLineEdit *edit(QWidget *form, const QString &name) { return component<QLineEdit
 QString picked(QWidget *form) { return edit(form, u"et_sfk"_s)->property("Hint").toString(); }
 
 QStringList gridColumn(QWidget *form, int col) { return granary::test::gridColumn(grid(form), col); }
+// clang-format on
 
 bool pickTicket(QWidget *form, const QString &id)
 {

@@ -70,6 +70,7 @@ struct Expected {
 
 QList<Expected> expectedTexts(const VoucherTexts &t)
 {
+    // clang-format off
     QList<Expected> e = {
         {u"销售付款凭证"_s, 70, 2},
         {u"品种编号："_s + t.l_pz1, 0, 8},
@@ -86,6 +87,7 @@ QList<Expected> expectedTexts(const VoucherTexts &t)
         {t.et_sfk, 50, 20, 47},        {t.l_yfk, 15, 20, 47},         {t.l_sfz, 50, 55, 17},
         {t.l_cph, 170, 20, 17},        {t.l_jz, 170, 20, 37},         {t.l_vehiclemodels, 125, 25, 17},
     };
+    // clang-format on
     for (const auto &c : centred)
         e.append({c.text, centredLeft(c.text, 12, c.left, c.width), c.y});
     return e;

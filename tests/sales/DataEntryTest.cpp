@@ -15,9 +15,11 @@ using namespace granary::test;
 
 namespace {
 
+// clang-format off
 const QStringList kSetUpHeaders = {u""_s,        u"序号"_s,     u"收购单号"_s, u"客户名称"_s, u"车辆牌号"_s,
                                    u"品名"_s,    u"本地毛重"_s, u"本地皮重"_s, u"客户毛重"_s, u"客户皮重"_s,
                                    u"客户净重"_s, u"单价"_s,     u"总价"_s,     u"销售日期"_s, u"ID "_s};
+// clang-format on
 const QStringList kEdits = {u"et_cph"_s,  u"et_cc"_s,   u"et_bdmz"_s, u"et_bdpz"_s,
                             u"et_khmc"_s, u"et_khmz"_s, u"et_khpz"_s, u"et_xsdj"_s};
 const QString kTicketSql =
@@ -106,8 +108,10 @@ private Q_SLOTS:
         QCOMPARE(gridRow(g, 0), kSetUpHeaders);
         // Of any day; by customer name, then plate, then key.
         QCOMPARE(gridColumn(g, 14), (QStringList{b1, b2, b3, a}));
+        // clang-format off
         QCOMPARE(gridRow(g, 4), (QStringList{QString(), u"4"_s, u"S2"_s, u"甲"_s, u"苏C"_s, u"小麦"_s, u"30100"_s,
                                              u"10050"_s, {}, {}, {}, {}, {}, SaleTime(-30), a}));
+        // clang-format on
         for (const QString &name : kEdits) {
             auto *edit = component<QLineEdit>(form, name);
             const QStringList editable = {u"et_khmz"_s, u"et_khpz"_s, u"et_xsdj"_s};

@@ -70,9 +70,11 @@ private Q_SLOTS:
         ui::StringGrid *g = grid(form);
         QCOMPARE(g->rowCount(), 4);
         QCOMPARE(gridColumn(g, 14).mid(0, 2), (QStringList{first, last}));
+        // clang-format off
         QCOMPARE(gridRow(g, 2).mid(1, 13),
                  (QStringList{u"2"_s, u"S2"_s, u"甲"_s, u"苏A"_s, u"小麦"_s, u"30100"_s, u"10050"_s, {}, {},
                               u"15000.5"_s, u"1.2"_s, u"36001.2"_s, SaleTime(0, u"23:59:30"_s)}));
+        // clang-format on
         QCOMPARE(totalsRow(g), totals(u"35000.5"_s, u"84001.2"_s));
         f->saveShot(u"salestats"_s);
 
@@ -115,8 +117,10 @@ private Q_SLOTS:
         QFETCH(QStringList, totalCells);
         QFETCH(QString, sum);
         for (qsizetype i = 0; i < prices.size(); ++i) {
+            // clang-format off
             InsertSalesTicket(*f, {u"S"_s + QString::number(i), u"甲"_s, u"苏A"_s, u"统计"_s, SaleTime(), u"30100"_s,
                                    u"10050"_s, u"30100"_s, u"10050"_s, u"20050"_s, prices[i], {}});
+            // clang-format on
         }
         // The total as the data entry has the database compute it.
         f->execute(u"update c_slingo set 总价=(客户毛重-客户皮重)*2*单价"_s);

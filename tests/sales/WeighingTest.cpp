@@ -37,6 +37,7 @@ struct SaleBuild {
     QStringList pictureColumns;
 };
 
+// clang-format off
 SaleBuild saleGross()
 {
     return {u"saleweighgross"_s, u"fm_saleweighgross"_s, u"称毛重"_s, u"称皮重"_s, u"本地毛重"_s, u"提交毛重"_s,
@@ -48,6 +49,7 @@ SaleBuild saleTare()
     return {u"saleweightare"_s, u"fm_saleweightare"_s, u"称皮重"_s, u"称毛重"_s, u"本地皮重"_s, u"提交皮重"_s,
             u"请选择你要称量皮重的收购单号！"_s, {u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s}};
 }
+// clang-format on
 
 const QStringList kAllPictures = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s, u"-"_s};
 const QByteArray kUser = "admin";

@@ -207,6 +207,7 @@ std::vector<PlanCase> planCases()
     const QString salesList = u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,"
                               u"总价,销售日期,ID from c_slingo"_s;
     const QString transferList = u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识=?"_s;
+    // clang-format off
     return {
         // Purchase tickets and weighings.
         {"issue day list", u"select 收购单号,状态 from b_slinfo where 日期=? order by ID"_s, {u"2026-12-19"_s}, tickets, {}},
@@ -313,6 +314,7 @@ std::vector<PlanCase> planCases()
         {"sales statistics", salesList + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s, day, sales,
          u"销售日期"_s},
     };
+    // clang-format on
 }
 
 } // namespace

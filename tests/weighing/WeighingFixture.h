@@ -119,6 +119,7 @@ struct WeighingFixture : ScreenFixture {
     }
 };
 
+// clang-format off
 inline ui::StringGrid *grid(QWidget *form) { return component<ui::StringGrid>(form, WeighingFixture::kGrid); }
 inline QLineEdit *lineEdit(QWidget *form, const QString &name) { return component<QLineEdit>(form, name); }
 inline QString readOut(QWidget *form) { return component<QLabel>(form, u"p_dbsj"_s)->text(); }
@@ -126,6 +127,7 @@ inline QString pickedKey(QWidget *form) { return lineEdit(form, u"et_sgdh"_s)->p
 
 // Column c of every data row of the grid.
 inline QStringList gridColumn(QWidget *form, int col) { return gridColumn(grid(form), col); }
+// clang-format on
 
 // Clicks the grid row whose key column holds the key, as the operator does.
 inline bool pickRow(ui::StringGrid *g, int keyColumn, const QString &key)

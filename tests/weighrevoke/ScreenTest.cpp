@@ -55,6 +55,7 @@ private:
                          const QString &gross, const QString &tare)
     {
         const bool weighed = status != status::kGross && status != status::kIssued;
+        // clang-format off
         f->execute(u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
                    u"单价,日期,状态,毛重,皮重,净重,应付金额,实付金额) "
                    u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
@@ -62,6 +63,7 @@ private:
                     QString(u"苏A0000"_s + number.right(1)), u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s, u"68"_s,
                     u"1.18"_s, date, status, gross, tare, weighed ? u"3400"_s : u"0"_s,
                     weighed ? u"8024"_s : u"0"_s, status == status::kPaid ? u"8024"_s : u"0"_s});
+        // clang-format on
         return f->select(u"select max(ID) from b_slinfo"_s).first().first();
     }
 

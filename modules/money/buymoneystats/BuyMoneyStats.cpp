@@ -26,6 +26,7 @@ namespace granary::money {
 namespace {
 
 
+// clang-format off
 constexpr GridColumn kReconciliationColumns[] = {
     {u"", 5},        {u"序号", 60},     {u"姓名", 80},     {u"发款总额", 80},
     {u"收购总额", 80}, {u"应缴总额", 80}, {u"实缴总额", 80}, {u"未缴金额", 80},
@@ -43,6 +44,7 @@ constexpr GridColumn kPaidTicketColumns[] = {
     {u"单价", 80},  {u"毛重", 80},     {u"皮重", 80},     {u"净重", 80},  {u"应付金额", 80},
     {u"付款金额", 80}, {u"付款日期", 80}, {u"付款人", 80},   {u"ID", 80},
 };
+// clang-format on
 // 发款总额 to 未缴金额
 constexpr int kAmountColumns[] = {3, 4, 5, 6, 7};
 constexpr int kPersonColumn = 2;

@@ -22,11 +22,13 @@ namespace granary::money {
 
 namespace {
 
+// clang-format off
 constexpr GridColumn kColumns[] = {
     {u"", 5},       {u"序号", 60},  {u"收购单号", 90}, {u"姓名", 100},   {u"电话", 130},    {u"车辆类别", 100},
     {u"车牌号", 80}, {u"品种", 80},  {u"等级", 70},    {u"单价", 80},    {u"毛重", 70},     {u"皮重", 70},
     {u"净重", 70},  {u"应付金额", 70}, {u"实付金额", 80}, {u"日期", 80},  {u"ID", 100},
 };
+// clang-format on
 constexpr int kColumnCount = int(std::size(kColumns));
 constexpr int kIdColumn = 16;
 

@@ -23,6 +23,7 @@ namespace granary::money {
 
 namespace {
 
+// clang-format off
 constexpr TransferTexts kBuilds[] = {
     {"payout", u"fm_payout", u"发放收购款", u"发款",
      u"收款人：", 24, {82, 32, 215, 24},
@@ -37,6 +38,7 @@ constexpr TransferTexts kBuilds[] = {
      {{{u"", 5}, {u"序号", 60}, {u"收款人", 100}, {u"缴款人", 100}, {u"余款", 100}, {u"日期", 200},
        {u"ID ", 100}}}},
 };
+// clang-format on
 
 constexpr int kIdColumn = 6;
 

@@ -28,11 +28,13 @@ namespace {
 const QString kAllVarieties = u"<所有品种>"_s;
 
 
+// clang-format off
 constexpr GridColumn kColumns[] = {
     {u"", 5},        {u"序号", 60},    {u"收购单号", 90}, {u"姓名", 100}, {u"电话", 130},  {u"车辆类别", 100},
     {u"车牌号", 80},  {u"品种", 80},    {u"等级", 70},    {u"单价", 80},  {u"毛重", 70},   {u"皮重", 70},
     {u"净重", 70},    {u"应付金额", 70}, {u"实付金额", 80}, {u"日期", 100}, {u"ID", 100},
 };
+// clang-format on
 // 毛重, 皮重, 净重, 应付金额, 实付金额
 constexpr int kSumColumns[] = {10, 11, 12, 13, 14};
 

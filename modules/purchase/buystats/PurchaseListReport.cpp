@@ -25,11 +25,13 @@ struct Cell {
     QStringView header;
 };
 
+// clang-format off
 constexpr Cell kCells[kListCells] = {
     {0, 15, u"序号"},   {15, 20, u"收购单号"}, {35, 20, u"姓名"}, {55, 25, u"品名"},
     {80, 15, u"等级"},  {95, 15, u"单价"},     {110, 15, u"毛重"}, {125, 15, u"皮重"},
     {140, 15, u"净重"}, {155, 15, u"金额"},    {170, 20, u"日期"},
 };
+// clang-format on
 
 void Line(print::Surface &surface, double x1, double y1, double x2, double y2)
 {

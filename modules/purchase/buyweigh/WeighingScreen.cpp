@@ -20,6 +20,7 @@ namespace granary::purchase {
 
 namespace {
 
+// clang-format off
 constexpr GridColumn kGrossColumns[] = {
     {u"", 5},       {u"序号", 40}, {u"收购单号", 100}, {u"姓名", 80}, {u"车辆类别", 80},
     {u"车牌号", 70}, {u"品种", 60}, {u"单价", 60},     {u"等级", 60}, {u"水分", 60},
@@ -39,6 +40,7 @@ constexpr WeighingTexts kBuilds[] = {
      &status::kGross, u"序号,收购单号,姓名,车牌号,品种,单价,毛重,等级,水分,杂质,生霉率,出米率,ID",
      u"提交皮重", tickets::PurchaseWeighing::Tare, {u"P1", u"P2", u"P3", u"P4"}, u"请选择你要称量皮重的收购单号！"},
 };
+// clang-format on
 
 constexpr int kNumberColumn = 2;
 constexpr int kIdColumn = 13;

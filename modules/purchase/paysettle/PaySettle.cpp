@@ -38,12 +38,14 @@ namespace granary::purchase {
 
 namespace {
 
+// clang-format off
 constexpr GridColumn kColumns[] = {
     {u"", 5},        {u"序号", 60},   {u"收购单号", 90}, {u"姓名", 80},   {u"身份证", 120}, {u"电话", 100},
     {u"车辆类别", 70}, {u"车牌号", 70}, {u"品种", 60},    {u"等级", 60},   {u"水分", 60},    {u"杂质", 60},
     {u"生霉率", 70},  {u"出米率", 70}, {u"单价", 60},    {u"毛重", 70},   {u"皮重", 70},    {u"净重", 70},
     {u"应付金额", 80}, {u"日期", 100}, {u"ID", 60},
 };
+// clang-format on
 constexpr int kPayableColumn = 18;
 constexpr int kIdColumn = 20;
 
@@ -102,6 +104,7 @@ struct VoucherCell {
 };
 
 constexpr bool kWhite = true, kPlain = false;
+// clang-format off
 constexpr VoucherCell kVoucherCells[] = {
     {0, 14, 70, kWhite, u"电话"},           {0, 70, 176, kWhite, {}, {}, u"l_dh"},
     {0, 176, 232, kWhite, u"身份证"},       {0, 232, 404, kWhite, {}, {}, u"l_sfz"},
@@ -126,6 +129,7 @@ constexpr VoucherCell kVoucherCells[] = {
 
     {4, 14, 70, kWhite, u"备注"},           {4, 70, 723, kWhite, {}, {}, u"et_bz"},
 };
+// clang-format on
 
 // The cell's lines: its edges are the pixels the lines are drawn on.
 QRect CellLines(const VoucherCell &cell)

@@ -19,6 +19,7 @@ struct Centred {
     int y;
 };
 
+// clang-format off
 constexpr Centred kCaptions[] = {
     {u"电话", 0, 15, 17},       {u"品名", 0, 15, 27},       {u"等级", 0, 15, 37},
     {u"应付款", 0, 15, 47},     {u"备注", 0, 15, 62},       {u"身份证", 35, 15, 17},
@@ -28,6 +29,7 @@ constexpr Centred kCaptions[] = {
     {u"皮重", 105, 20, 34},     {u"(公斤)", 105, 20, 39},   {u"车牌号", 150, 20, 17},
     {u"生霉率(%)", 150, 20, 27}, {u"净重", 150, 20, 34},     {u"(公斤)", 150, 20, 39},
 };
+// clang-format on
 
 struct Value {
     QString VoucherTexts::*text;
@@ -36,6 +38,7 @@ struct Value {
     int y;
 };
 
+// clang-format off
 const Value kValues[] = {
     {&VoucherTexts::l_dh, 15, 20, 17},    {&VoucherTexts::l_pm, 15, 20, 27},
     {&VoucherTexts::l_dja, 15, 20, 37},   {&VoucherTexts::l_yfk, 15, 20, 47},
@@ -47,6 +50,7 @@ const Value kValues[] = {
     {&VoucherTexts::l_pz2, 125, 25, 37},  {&VoucherTexts::l_cph, 170, 20, 17},
     {&VoucherTexts::l_sml, 170, 20, 27},  {&VoucherTexts::l_jz, 170, 20, 37},
 };
+// clang-format on
 
 // Vertical rules: x, from y, to y.
 constexpr int kVerticalRules[][3] = {

@@ -24,12 +24,14 @@ namespace {
 const QString kListSql =
     u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,ID from  b_slinfo where 状态='发号' order by ID"_s;
 
+// clang-format off
 constexpr GridColumn kColumns[] = {
     {u"", 5},        {u"序号", 60},  {u"收购单号", 100}, {u"姓名", 100},  {u"身份证", 150},
     {u"电话", 120},  {u"车辆类别", 100}, {u"车牌号", 90}, {u"品种", 60},   {u"等级", 70},
     {u"水分", 60},   {u"杂质", 60},  {u"生霉率", 70},  {u"出米率", 70},  {u"单价", 70},
     {u"日期", 110},  {u"ID", 70},
 };
+// clang-format on
 constexpr int kIdColumn = 16;
 
 const QString kTicketGone = u"选中的发号定价信息已不存在，修改没有保存！"_s;

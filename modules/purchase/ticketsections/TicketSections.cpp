@@ -167,11 +167,13 @@ void FillTicketCombos(const TicketFields &f, db::Query &query)
 
 tickets::PurchaseTicketData TicketValues(const TicketFields &f)
 {
+    // clang-format off
     return {TrimControl(f.et_sgdh->text()),  TrimControl(f.et_xm->text()),   TrimControl(f.et_dh->text()),
             TrimControl(f.et_sfz->text().toUpper()),   TrimControl(f.cb_vehiclemodels->currentText()),
             TrimControl(f.et_cph->text()),   TrimControl(f.cb_pz->currentText()), TrimControl(f.cb_dj->currentText()),
             TrimControl(f.et_sf->text()),    TrimControl(f.et_zz->text()),   TrimControl(f.et_sml->text()),
             TrimControl(f.et_cml->text()),   TrimControl(f.et_dj->text())};
+    // clang-format on
 }
 
 bool CheckTicketNumbers(const TicketFields &f)

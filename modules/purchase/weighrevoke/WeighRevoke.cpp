@@ -42,12 +42,14 @@ const RevokeMode kTareMode{
     u"说明：此时点击撤销，撤销到称量毛重操作"_s,
 };
 
+// clang-format off
 constexpr GridColumn kColumns[] = {
     {u"", 5},          {u"序号", 60},    {u"收购单号", 100}, {u"姓名", 100},  {u"身份证", 150},
     {u"电话", 120},    {u"车辆类别", 100}, {u"车牌号", 90},  {u"品种", 60},   {u"等级", 70},
     {u"水分", 60},     {u"杂质", 60},    {u"生霉率", 70},   {u"出米率", 70}, {u"单价", 70},
     {u"毛重", 110},    {u"皮重", 70},    {u"日期", 70},     {u"ID", 70},
 };
+// clang-format on
 constexpr int kIdColumn = 18;
 
 QRadioButton *ModeButton(QWidget *panel, const QString &objectName, const QString &caption, int left)

@@ -21,11 +21,13 @@ namespace granary::sales {
 
 namespace {
 
+// clang-format off
 constexpr GridColumn kSalesGridColumns[] = {
     {u"", 5},          {u"序号", 60},     {u"收购单号", 100}, {u"客户名称", 100}, {u"车辆牌号", 100},
     {u"品名", 100},    {u"本地毛重", 100}, {u"本地皮重", 100}, {u"客户毛重", 100}, {u"客户皮重", 100},
     {u"客户净重", 100}, {u"单价", 100},     {u"总价", 100},     {u"销售日期", 150}, {u"ID ", 100},
 };
+// clang-format on
 
 // Places of the panel's edits: two rows of four, a caption left of each
 // edit and the unit caption below the caption.

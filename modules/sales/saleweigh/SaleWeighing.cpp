@@ -22,6 +22,7 @@ namespace granary::sales {
 
 namespace {
 
+// clang-format off
 constexpr GridColumn kColumns[] = {
     {u"", 5},          {u"序号", 70},     {u"收购单号", 100}, {u"客户名称", 100}, {u"车辆牌号", 100},
     {u"品名", 100},    {u"本地毛重", 100}, {u"本地皮重", 100}, {u"ID", 60},
@@ -37,6 +38,7 @@ constexpr SaleWeighingTexts kBuilds[] = {
      u"提交皮重", &status::kGross, tickets::SalesWeighing::Tare, u"请选择你要称量皮重的收购单号！",
      {u"p1", u"p2", u"p3", u"p4"}},
 };
+// clang-format on
 
 // Customer, plate and variety stand where the sales grid has them.
 constexpr int kIdColumn = 8;

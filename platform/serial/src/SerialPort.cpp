@@ -26,6 +26,7 @@ QString systemReason(int error)
 
 speed_t speedFor(int baud)
 {
+    // clang-format off
     switch (baud) {
     case 300: return B300;
     case 600: return B600;
@@ -39,6 +40,7 @@ speed_t speedFor(int baud)
     case 115200: return B115200;
     default: return B0;
     }
+    // clang-format on
 }
 
 } // namespace
