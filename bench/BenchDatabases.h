@@ -131,10 +131,9 @@ inline void withPostgresDatabase(const std::function<void(db::Connection &)> &ru
         std::fprintf(stderr, "PostgreSQL: GRANARY_TEST_PG_HOST is not set (source scripts/pg-test-server.sh start)\n");
         return;
     }
-    const db::ConnectionSettings server{db::Engine::PostgreSQL,
-                                        host + u':' + qEnvironmentVariable("GRANARY_TEST_PG_PORT"),
-                                        qEnvironmentVariable("GRANARY_TEST_PG_USER"),
-                                        qEnvironmentVariable("GRANARY_TEST_PG_PASSWORD"), u"postgres"_s};
+    const db::ConnectionSettings server{
+        db::Engine::PostgreSQL, host + u':' + qEnvironmentVariable("GRANARY_TEST_PG_PORT"),
+        qEnvironmentVariable("GRANARY_TEST_PG_USER"), qEnvironmentVariable("GRANARY_TEST_PG_PASSWORD"), u"postgres"_s};
     const QString name = u"tavk_korb_bench_%1"_s.arg(QCoreApplication::applicationPid());
     db::Connection admin;
     admin.open(server);

@@ -17,9 +17,9 @@
 #include "granary/db/Dialect.h"
 #include "granary/db/KeysetPages.h"
 #include "granary/db/Query.h"
-#include "granary/modkit/Payments.h"
 #include "granary/modkit/DayPictures.h"
 #include "granary/modkit/FillGrid.h"
+#include "granary/modkit/Payments.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
 #include "granary/platform/Error.h"
@@ -40,11 +40,11 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using granary::db::Connection;
+using granary::bench::median;
 using granary::bench::msSince;
+using granary::db::Connection;
 using granary::db::Engine;
 using granary::db::Query;
-using granary::bench::median;
 
 namespace {
 
@@ -55,8 +55,9 @@ constexpr int kPerDay = 300;
 QString generated(Engine engine, const QString &insert, const QString &select, int tickets)
 {
     if (engine == Engine::SQLite)
-        return insert + u" with recursive g(i) as (select 0 union all select i + 1 from g where i < %1) "_s.arg(tickets - 1)
-            + select + u" from g"_s;
+        return insert
+               + u" with recursive g(i) as (select 0 union all select i + 1 from g where i < %1) "_s.arg(tickets - 1)
+               + select + u" from g"_s;
     return insert + u" "_s + select + u" from generate_series(0, %1) as g(i)"_s.arg(tickets - 1);
 }
 
@@ -75,42 +76,48 @@ void fillHistory(Connection &connection, int tickets)
     Query query(&connection);
     if (!sqlite) {
         for (const char *table : {"b_slinfo", "b_fkinfo", "c_slingo"})
-            query.execute(u"ALTER TABLE %1 SET (autovacuum_enabled = false)"_s.arg(QLatin1StringView(table)), {}, false);
+            query.execute(u"ALTER TABLE %1 SET (autovacuum_enabled = false)"_s.arg(QLatin1StringView(table)), {},
+                          false);
     }
     const int today = (tickets - 1) / kPerDay;
     const QString day = sqlite ? u"date('2017-01-01', '+' || (i / %1) || ' days')"_s.arg(kPerDay)
                                : u"(date '2017-01-01' + (i / %1))"_s.arg(kPerDay);
     const QString moment = day + (sqlite ? u" || ' 08:30:00'"_s : u" + time '08:30'"_s);
-    const QString state = u"case when i / %1 = %2 then (case i % 3 when 0 then '发号' when 1 then '称毛重' "
-                          u"else '称皮重' end) when i / %1 = %3 then '付款' when i % 500 = 0 then '发号' "
-                          u"when i % 1000 = 1 then '称毛重' when i % 5000 = 2 then '称皮重' else '已销账' end"_s.arg(kPerDay)
-                              .arg(today)
-                              .arg(today - 1);
-    query.execute(generated(engine,
-                            u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
-                            u"单价,日期,状态,毛重,皮重,净重,实付金额)"_s,
-                            u"select 'T' || i, '张' || (i % 997), '139' || (10000000 + i), '510102198001' || (100000 + i % 9000), "
-                            u"'农用车', '川A' || (10000 + i % 90000), '小麦', '一等', '13.5', '1', '0.5', '70', 1.25, "_s
-                                + day + u", "_s + state
-                                + u", 30000 + i % 977, 15000 + i % 313, 15000 + i % 977 - i % 313, 37500"_s,
-                            tickets),
-                  {}, false);
-    query.execute(u"insert into b_fkinfo (付款金额,付款人,付款日期,销账,备注,FKID) select 实付金额, '付款员' || (ID % 4), 日期, "
-                  u"case 状态 when '付款' then '未销账' else '已销账' end, '现金', ID from b_slinfo "
-                  u"where 状态 in ('付款', '已销账') order by ID"_s,
-                  {}, false);
-    const QString salesState = u"case when i / %1 = %2 then (case i % 5 when 0 then '发号' when 1 then '称毛重' "
-                               u"when 2 then '称皮重' when 3 then '结算' else '统计' end) when i % 1000 = 0 then '结算' "
-                               u"else '统计' end"_s.arg(kPerDay)
-                                   .arg(today);
-    query.execute(generated(engine,
-                            u"insert into c_slingo (收购单号,客户名称,车辆类别,车辆牌号,品名,等级,单价,销售日期,状态,本地毛重,"
-                            u"本地皮重,客户毛重,客户皮重,客户净重,总价)"_s,
-                            u"select 'S' || i, '客户' || (i % 200), '半挂车', '川B' || (10000 + i % 90000), '小麦', '一等', 1.4, "_s
-                                + moment + u", "_s + salesState
-                                + u", 40000 + i % 977, 15000 + i % 313, 40000, 15000, 25000, 70000"_s,
-                            tickets),
-                  {}, false);
+    const QString state =
+        u"case when i / %1 = %2 then (case i % 3 when 0 then '发号' when 1 then '称毛重' "
+        u"else '称皮重' end) when i / %1 = %3 then '付款' when i % 500 = 0 then '发号' "
+        u"when i % 1000 = 1 then '称毛重' when i % 5000 = 2 then '称皮重' else '已销账' end"_s.arg(kPerDay)
+            .arg(today)
+            .arg(today - 1);
+    query.execute(
+        generated(
+            engine,
+            u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
+            u"单价,日期,状态,毛重,皮重,净重,实付金额)"_s,
+            u"select 'T' || i, '张' || (i % 997), '139' || (10000000 + i), '510102198001' || (100000 + i % 9000), "
+            u"'农用车', '川A' || (10000 + i % 90000), '小麦', '一等', '13.5', '1', '0.5', '70', 1.25, "_s
+                + day + u", "_s + state + u", 30000 + i % 977, 15000 + i % 313, 15000 + i % 977 - i % 313, 37500"_s,
+            tickets),
+        {}, false);
+    query.execute(
+        u"insert into b_fkinfo (付款金额,付款人,付款日期,销账,备注,FKID) select 实付金额, '付款员' || (ID % 4), 日期, "
+        u"case 状态 when '付款' then '未销账' else '已销账' end, '现金', ID from b_slinfo "
+        u"where 状态 in ('付款', '已销账') order by ID"_s,
+        {}, false);
+    const QString salesState =
+        u"case when i / %1 = %2 then (case i % 5 when 0 then '发号' when 1 then '称毛重' "
+        u"when 2 then '称皮重' when 3 then '结算' else '统计' end) when i % 1000 = 0 then '结算' "
+        u"else '统计' end"_s.arg(kPerDay)
+            .arg(today);
+    query.execute(
+        generated(
+            engine,
+            u"insert into c_slingo (收购单号,客户名称,车辆类别,车辆牌号,品名,等级,单价,销售日期,状态,本地毛重,"
+            u"本地皮重,客户毛重,客户皮重,客户净重,总价)"_s,
+            u"select 'S' || i, '客户' || (i % 200), '半挂车', '川B' || (10000 + i % 90000), '小麦', '一等', 1.4, "_s
+                + moment + u", "_s + salesState + u", 40000 + i % 977, 15000 + i % 313, 40000, 15000, 25000, 70000"_s,
+            tickets),
+        {}, false);
 }
 
 // Today (the history's last day), or as many days before it.
@@ -158,10 +165,11 @@ const QString kSalesList =
 std::vector<List> lists(Engine engine)
 {
     const QString weighing = u" from b_slinfo where 状态=? and 日期=? order by ID"_s;
-    const QString revocation = u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,"
-                               u"毛重,皮重,日期,ID from  b_slinfo where 状态=? order by ID"_s;
+    const QString revocation =
+        u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,"
+        u"毛重,皮重,日期,ID from  b_slinfo where 状态=? order by ID"_s;
     const QString search = u"select 序号,收购单号,姓名,日期,ID from b_slinfo where "_s
-        + granary::db::dialect::likeCondition(engine, u"车牌号"_s) + u" order by ID"_s;
+                           + granary::db::dialect::likeCondition(engine, u"车牌号"_s) + u" order by ID"_s;
     const auto none = [](int) { return QVariantList{}; };
     // clang-format off
     return {
@@ -221,17 +229,16 @@ std::vector<Action> actions(Connection &connection, int tickets)
 {
     Query query(&connection);
     // A ticket waiting at the pay desk today, one paid yesterday, a cashier of yesterday.
-    const QString waiting = firstId(query, u"select ID from b_slinfo where 状态='称皮重' and 日期=? order by ID"_s,
-                                    {dayText(tickets)});
-    const QString paid = firstId(query, u"select ID from b_slinfo where 状态='付款' and 日期=? order by ID"_s,
-                                 {dayText(tickets, 1)});
+    const QString waiting =
+        firstId(query, u"select ID from b_slinfo where 状态='称皮重' and 日期=? order by ID"_s, {dayText(tickets)});
+    const QString paid =
+        firstId(query, u"select ID from b_slinfo where 状态='付款' and 日期=? order by ID"_s, {dayText(tickets, 1)});
     const QString cashier = firstId(query, u"select 付款人 from b_fkinfo where FKID=?"_s, {paid});
     const QVariantList yesterday = dayBounds(tickets, 1);
     const QVariant payDay = dayText(tickets, 1);
     auto record = std::make_shared<QString>();
     return {
-        {"payment + list",
-         [](Query &) {},
+        {"payment + list", [](Query &) {},
          [=](Query &q) {
              const granary::tickets::Payment payment{granary::tickets::TicketKey::fromText(waiting), u"37500"_s,
                                                      u"付款员0"_s, dayText(tickets), u"现金"_s};
@@ -239,8 +246,9 @@ std::vector<Action> actions(Connection &connection, int tickets)
                  throw granary::Error(u"the payment did not pay the ticket"_s);
          },
          [=](Query &q) {
-             granary::RunSql(q, u"update b_slinfo set 状态='称皮重',实付金额=0 where ID=?;delete from b_fkinfo where FKID=?"_s,
-                             {waiting, waiting});
+             granary::RunSql(
+                 q, u"update b_slinfo set 状态='称皮重',实付金额=0 where ID=?;delete from b_fkinfo where FKID=?"_s,
+                 {waiting, waiting});
          }},
         {"payment revocation + list",
          [=](Query &q) { *record = firstId(q, u"select max(ID) from b_fkinfo where FKID=?"_s, {paid}); },
@@ -256,20 +264,21 @@ std::vector<Action> actions(Connection &connection, int tickets)
                  throw granary::Error(u"the revocation changed nothing"_s);
          },
          [=](Query &q) {
-             granary::RunSql(q,
-                             u"update b_slinfo set 状态='付款',实付金额=37500 where ID=?;"
-                             u"insert into b_fkinfo (付款金额,付款人,付款日期,销账,备注,FKID) values (37500,?,?,'未销账','现金',?)"_s,
-                             {paid, cashier, payDay, paid});
+             granary::RunSql(
+                 q,
+                 u"update b_slinfo set 状态='付款',实付金额=37500 where ID=?;"
+                 u"insert into b_fkinfo (付款金额,付款人,付款日期,销账,备注,FKID) values (37500,?,?,'未销账','现金',?)"_s,
+                 {paid, cashier, payDay, paid});
          }},
-        {"write-off + list",
-         [](Query &) {},
+        {"write-off + list", [](Query &) {},
          [=](Query &q) {
-             granary::RunSql(q,
-                             u"update b_slinfo set 状态='已销账' where ID in (select FKID from b_fkinfo "
-                             u"where 付款人=? and 付款日期 between ? and ? and 销账='未销账');"
-                             u"update b_fkinfo set 销账='已销账' where 付款人=? and 付款日期 between ? and ? and 销账='未销账';"_s
-                                 + kOpenPaymentsSql,
-                             QVariantList{cashier} + yesterday + QVariantList{cashier} + yesterday, true);
+             granary::RunSql(
+                 q,
+                 u"update b_slinfo set 状态='已销账' where ID in (select FKID from b_fkinfo "
+                 u"where 付款人=? and 付款日期 between ? and ? and 销账='未销账');"
+                 u"update b_fkinfo set 销账='已销账' where 付款人=? and 付款日期 between ? and ? and 销账='未销账';"_s
+                     + kOpenPaymentsSql,
+                 QVariantList{cashier} + yesterday + QVariantList{cashier} + yesterday, true);
          },
          [=](Query &q) {
              granary::RunSql(q,
@@ -289,11 +298,12 @@ double submitOnce(Connection &connection, granary::ui::StringGrid &grid, const Q
     Query query(&connection);
     QElapsedTimer timer;
     timer.start();
-    granary::RunSql(query,
-                    u"update b_slinfo set 毛重=?,状态=? where ID=? and 状态=?;"
-                    u"select 序号,收购单号,姓名,车辆类别,车牌号,品种,单价,等级,水分,杂质,生霉率,出米率,ID from b_slinfo "
-                    u"where 状态=? and 日期=? order by ID"_s,
-                    {u"012340"_s, u"称毛重"_s, granary::db::keyParam(ticket), u"发号"_s, u"发号"_s, dayText(tickets)}, true);
+    granary::RunSql(
+        query,
+        u"update b_slinfo set 毛重=?,状态=? where ID=? and 状态=?;"
+        u"select 序号,收购单号,姓名,车辆类别,车牌号,品种,单价,等级,水分,杂质,生霉率,出米率,ID from b_slinfo "
+        u"where 状态=? and 日期=? order by ID"_s,
+        {u"012340"_s, u"称毛重"_s, granary::db::keyParam(ticket), u"发号"_s, u"发号"_s, dayText(tickets)}, true);
     granary::FillGrid(query, &grid, false);
     for (const QString &column : {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s})
         granary::StorePicture(query, picture, column, ticket);
@@ -359,7 +369,8 @@ void runLists(Connection &connection, int tickets, int rounds, Results &results,
 
     // A whole submit, on a ticket of today's gross list.
     Query query(&connection);
-    granary::RunSql(query, u"select ID from b_slinfo where 状态='发号' and 日期=? order by ID"_s, {dayText(tickets)}, true);
+    granary::RunSql(query, u"select ID from b_slinfo where 状态='发号' and 日期=? order by ID"_s, {dayText(tickets)},
+                    true);
     const QString ticket = query.text(0);
     granary::EnsurePictureRow(query, ticket);
     const QByteArray picture(40 * 1024, 'j');
@@ -472,7 +483,8 @@ void runEngine(const char *name, Engine engine, int rounds, const std::vector<in
     std::printf("  ratio %d / %d:\n", histories.back(), histories.front());
     for (const auto &[list, byHistory] : results) {
         if (byHistory.size() == histories.size())
-            std::printf("    %-40s %6.2f\n", list.c_str(), byHistory.at(histories.back()) / byHistory.at(histories.front()));
+            std::printf("    %-40s %6.2f\n", list.c_str(),
+                        byHistory.at(histories.back()) / byHistory.at(histories.front()));
     }
 }
 

@@ -35,8 +35,8 @@
 
 using namespace Qt::StringLiterals;
 using granary::bench::median;
-using granary::db::Connection;
 using granary::bench::msSince;
+using granary::db::Connection;
 using granary::db::Query;
 
 namespace {
@@ -44,7 +44,6 @@ namespace {
 constexpr int kWaiting = 200;
 const QString kPayableSelect =
     u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,毛重,皮重,净重,应付金额,日期,ID from  b_slinfo where 状态='称皮重' order by ID"_s;
-
 
 struct PayDesk {
     QWidget window;
@@ -68,11 +67,12 @@ void run(const QString &name, Connection &connection, PayDesk &desk, int rounds)
     granary::schema::createTables(connection);
     Query query(&connection);
     for (int i = 0; i < kWaiting; ++i) {
-        granary::RunSql(query,
-                        u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
-                        u"单价,日期,状态,毛重,皮重) values (?,'王五','13800000000','110101199001011234','四轮车','豫A12345',"
-                        u"'小麦','一等','13','1','2','70',1.25,?,'称皮重',1500,1006.2)"_s,
-                        {u"1219-%1"_s.arg(i + 1, 3, 10, QChar(u'0')), QDate::currentDate().toString(u"yyyy-MM-dd"_s)});
+        granary::RunSql(
+            query,
+            u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
+            u"单价,日期,状态,毛重,皮重) values (?,'王五','13800000000','110101199001011234','四轮车','豫A12345',"
+            u"'小麦','一等','13','1','2','70',1.25,?,'称皮重',1500,1006.2)"_s,
+            {u"1219-%1"_s.arg(i + 1, 3, 10, QChar(u'0')), QDate::currentDate().toString(u"yyyy-MM-dd"_s)});
     }
     granary::RunSql(query, u"select min(ID) from b_slinfo"_s, {}, true);
     const int firstId = query.value(0).toInt();
@@ -86,7 +86,7 @@ void run(const QString &name, Connection &connection, PayDesk &desk, int rounds)
         QElapsedTimer step;
         step.start();
         const granary::tickets::Payment payment{granary::tickets::TicketKey::fromText(ticket), u"1235"_s, u"张三"_s,
-                                                 QDate::currentDate().toString(u"yyyy-MM-dd"_s), u"现金"_s};
+                                                QDate::currentDate().toString(u"yyyy-MM-dd"_s), u"现金"_s};
         if (granary::tickets::StorePayment(query, payment, kPayableSelect) != granary::tickets::Outcome::Applied
             || query.recordCount() != kWaiting - 1)
             throw granary::Error(u"the payment did not pay the ticket"_s);
@@ -101,7 +101,8 @@ void run(const QString &name, Connection &connection, PayDesk &desk, int rounds)
         granary::StorePicture(query, file, u"fk"_s, ticket);
         const double storeMs = msSince(step);
         const double totalMs = msSince(all);
-        granary::RunSql(query, u"update b_slinfo set 状态='称皮重',实付金额=0 where ID=?;delete from b_fkinfo where FKID=?"_s,
+        granary::RunSql(query,
+                        u"update b_slinfo set 状态='称皮重',实付金额=0 where ID=?;delete from b_fkinfo where FKID=?"_s,
                         {granary::db::keyParam(ticket), granary::db::keyParam(ticket)});
         if (round < 0)
             continue;

@@ -11,8 +11,8 @@
 
 #include "granary/db/Connection.h"
 #include "granary/db/Query.h"
-#include "granary/platform/GridRows.h"
 #include "granary/platform/Error.h"
+#include "granary/platform/GridRows.h"
 #include "granary/schema/Schema.h"
 
 #include <QCoreApplication>
@@ -28,8 +28,8 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using granary::db::Connection;
 using granary::bench::timeIt;
+using granary::db::Connection;
 
 using granary::bench::median;
 
@@ -80,7 +80,6 @@ void fill(Connection &connection, int count)
 
 // What each read adds up, so that no text goes unused.
 qsizetype g_sink = 0;
-
 
 void readThroughLayer(Connection &connection)
 {
@@ -154,7 +153,8 @@ void runSqlite(int count, int rounds)
 
 void runPostgres(int count, int rounds)
 {
-    granary::bench::withPostgresDatabase([&](Connection &connection) { run(u"PostgreSQL"_s, connection, count, rounds); });
+    granary::bench::withPostgresDatabase(
+        [&](Connection &connection) { run(u"PostgreSQL"_s, connection, count, rounds); });
 }
 
 } // namespace

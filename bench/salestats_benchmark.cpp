@@ -30,9 +30,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using granary::db::Connection;
-using granary::bench::timeIt;
 using granary::bench::median;
+using granary::bench::timeIt;
+using granary::db::Connection;
 
 namespace {
 
@@ -55,23 +55,23 @@ void fill(Connection &connection, int count)
         const double gross = 30000.5 + i % 977;
         const double tare = 10000.5 + i % 313;
         const double price = 1.2 + (i % 7) * 0.01;
-        const QVariantList values{u"S%1"_s.arg(i),
-                                  u"客户%1"_s.arg(i % 40),
-                                  u"货车"_s,
-                                  u"苏A%1"_s.arg(10000 + i % 5000),
-                                  u"小麦"_s,
-                                  u"一等"_s,
-                                  price,
-                                  QString(day.toString(u"yyyy-MM-dd "_s)
-                                          + u"%1:%2:00"_s.arg(6 + i % 14, 2, 10, QChar(u'0'))
-                                                .arg(i % 60, 2, 10, QChar(u'0'))),
-                                  statuses.at(i % statuses.size()),
-                                  gross + 20,
-                                  tare - 20,
-                                  gross,
-                                  tare,
-                                  gross - tare,
-                                  (gross - tare) * 2 * price};
+        const QVariantList values{
+            u"S%1"_s.arg(i),
+            u"客户%1"_s.arg(i % 40),
+            u"货车"_s,
+            u"苏A%1"_s.arg(10000 + i % 5000),
+            u"小麦"_s,
+            u"一等"_s,
+            price,
+            QString(day.toString(u"yyyy-MM-dd "_s)
+                    + u"%1:%2:00"_s.arg(6 + i % 14, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'))),
+            statuses.at(i % statuses.size()),
+            gross + 20,
+            tare - 20,
+            gross,
+            tare,
+            gross - tare,
+            (gross - tare) * 2 * price};
         for (const QVariant &v : values)
             insert.addBindValue(v);
         if (!insert.exec())
@@ -82,13 +82,11 @@ void fill(Connection &connection, int count)
 
 qsizetype g_sink = 0;
 
-
 void readDirectly(Connection &connection, const QString &first, const QString &last)
 {
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    query.prepare(granary::sales::SalesListSelect()
-                  + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s);
+    query.prepare(granary::sales::SalesListSelect() + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s);
     for (const QVariant &bound : granary::sales::DayRange(first, last))
         query.addBindValue(bound);
     if (!query.exec())

@@ -15,9 +15,9 @@
 // PostgreSQL uses the server of GRANARY_TEST_PG_HOST/PORT/USER/PASSWORD.
 
 #include "BenchDatabases.h"
+#include "BenchScreens.h"
 #include "PurchaseListSql.h"
 #include "ReconciliationSql.h"
-#include "BenchScreens.h"
 
 #include "granary/db/KeyedList.h"
 #include "granary/db/Query.h"
@@ -35,10 +35,10 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
@@ -48,8 +48,8 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using granary::db::Connection;
 using granary::bench::timeIt;
+using granary::db::Connection;
 
 namespace {
 
@@ -102,8 +102,8 @@ void fill(Connection &connection)
     for (int i = 0; i < g_tickets / kTicketsPerPayment; ++i) {
         payment.addBindValue(u"%1.%2"_s.arg(30000 + i % 7000).arg(i % 100, 2, 10, QChar(u'0')));
         payment.addBindValue(u"出纳%1"_s.arg(i % 40));
-        payment.addBindValue(kYearStart.addDays(qint64(i) * kTicketsPerPayment * 365 / g_tickets)
-                                 .toString(u"yyyy-MM-dd"_s));
+        payment.addBindValue(
+            kYearStart.addDays(qint64(i) * kTicketsPerPayment * 365 / g_tickets).toString(u"yyyy-MM-dd"_s));
         payment.addBindValue(i * kTicketsPerPayment + 1);
         exec(payment);
     }
@@ -118,7 +118,6 @@ void fill(Connection &connection)
     }
     db.commit();
 }
-
 
 void readDirectly(Connection &connection, const QStringList &statements, const QVariantList &params)
 {
@@ -200,8 +199,7 @@ void runCase(const QString &engine, Connection &connection, const Case &c, int r
     const double d = granary::bench::median(direct);
     std::printf("%-10s %-28s rows %7d  screen %8.2f ms  direct %8.2f ms  ratio %.2f  "
                 "MB: before %4.0f, peak first press %4.0f, again %4.0f\n",
-                qPrintable(engine), c.what, grid->rowCount() - (clicked ? 1 : 2), s, d, s / d, before, firstPeak,
-                peak);
+                qPrintable(engine), c.what, grid->rowCount() - (clicked ? 1 : 2), s, d, s / d, before, firstPeak, peak);
     std::fflush(stdout);
 }
 
@@ -271,7 +269,8 @@ void whereTheReadGoes(const QString &engine, Connection &connection, const Case 
 // then the first page of rows the grid paints.
 void keyedRead(const QString &engine, Connection &connection, const Case &c, int rounds)
 {
-    const std::optional<granary::db::KeyedList> list = granary::db::KeyedList::of(c.directSql.first(), connection.engine());
+    const std::optional<granary::db::KeyedList> list =
+        granary::db::KeyedList::of(c.directSql.first(), connection.engine());
     if (!list)
         throw granary::DbError(u"the list cannot be read by keys"_s);
     const int sumFields[] = {9, 10, 11, 12, 13};
@@ -283,16 +282,15 @@ void keyedRead(const QString &engine, Connection &connection, const Case &c, int
         if (!summary)
             throw granary::DbError(u"no summary"_s);
         const qint64 last = summary->keys.at(std::min<size_t>(summary->keys.size(), 1000) - 1);
-        const double page = timeIt([&] {
-            g_sink += list->readRange(query, c.directParams, summary->keys.front(), last, [] {});
-        });
+        const double page =
+            timeIt([&] { g_sink += list->readRange(query, c.directParams, summary->keys.front(), last, [] {}); });
         if (round > 0) {
             summaries.push_back(ms);
             pages.push_back(page);
         }
     }
-    std::printf("%-10s %-28s by keys: summary of %zu rows %8.2f ms, first page %6.2f ms\n", qPrintable(engine),
-                c.what, summary->keys.size(), granary::bench::median(summaries), granary::bench::median(pages));
+    std::printf("%-10s %-28s by keys: summary of %zu rows %8.2f ms, first page %6.2f ms\n", qPrintable(engine), c.what,
+                summary->keys.size(), granary::bench::median(summaries), granary::bench::median(pages));
     std::fflush(stdout);
 }
 

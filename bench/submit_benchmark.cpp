@@ -10,10 +10,10 @@
 
 #include "RtspTestServer.h"
 
+#include "BenchDatabases.h"
 #include "granary/camera/Camera.h"
 #include "granary/camera/CameraPanel.h"
 #include "granary/camera/Jpeg.h"
-#include "BenchDatabases.h"
 
 #include "granary/db/Connection.h"
 #include "granary/db/Query.h"
@@ -35,8 +35,8 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using granary::db::Connection;
 using granary::bench::msSince;
+using granary::db::Connection;
 using granary::db::Query;
 
 using granary::bench::median;
@@ -54,11 +54,10 @@ QString today()
     return QDate::currentDate().toString(u"yyyy-MM-dd"_s);
 }
 
-
 // Four panels as the screen lays them out, all showing the test camera.
 struct Cameras {
     QWidget window;
-    std::array<granary::camera::CameraPanel *, 4> panels {};
+    std::array<granary::camera::CameraPanel *, 4> panels{};
     std::array<granary::camera::CameraHandle, 4> handles;
 
     explicit Cameras(const RtspTestServer &server)
@@ -84,10 +83,11 @@ void run(const QString &name, Connection &connection, Cameras &cameras, int roun
     granary::schema::createTables(connection);
     Query query(&connection);
     for (int i = 0; i < kWaiting; ++i) {
-        granary::RunSql(query,
-                        u"insert into b_slinfo (收购单号,姓名,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态) "
-                        u"values (?,'张三','三轮车','苏A12345','小麦','一等','13.5','1','0.5','70',1.25,?,'发号')"_s,
-                        {u"1219-%1"_s.arg(i + 1, 3, 10, QChar(u'0')), today()});
+        granary::RunSql(
+            query,
+            u"insert into b_slinfo (收购单号,姓名,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态) "
+            u"values (?,'张三','三轮车','苏A12345','小麦','一等','13.5','1','0.5','70',1.25,?,'发号')"_s,
+            {u"1219-%1"_s.arg(i + 1, 3, 10, QChar(u'0')), today()});
     }
     granary::RunSql(query, u"select min(ID) from b_slinfo"_s, {}, true);
     const int firstId = query.value(0).toInt();
@@ -104,12 +104,12 @@ void run(const QString &name, Connection &connection, Cameras &cameras, int roun
         all.start();
         QElapsedTimer step;
         step.start();
-        granary::RunSql(query, kUpdate + kList, {u"012340"_s, u"称毛重"_s, granary::db::keyParam(ticket), u"发号"_s,
-                                                 u"发号"_s, today()}, true);
+        granary::RunSql(query, kUpdate + kList,
+                        {u"012340"_s, u"称毛重"_s, granary::db::keyParam(ticket), u"发号"_s, u"发号"_s, today()}, true);
         if (query.numRowsAffected() != 1 || query.recordCount() != kWaiting - 1)
             throw granary::Error(u"the submit did not weigh the ticket"_s);
         const double batchMs = msSince(step);
-        std::array<double, 4> g {}, j {}, s {};
+        std::array<double, 4> g{}, j{}, s{};
         for (size_t i = 0; i < 4; ++i) {
             step.restart();
             const QImage picture = cameras.panels[i]->currentPicture();
@@ -151,9 +151,9 @@ void runSqlite(Cameras &cameras, int rounds)
 
 void runPostgres(Cameras &cameras, int rounds)
 {
-    granary::bench::withPostgresDatabase([&](Connection &connection) { run(u"PostgreSQL"_s, connection, cameras, rounds); });
+    granary::bench::withPostgresDatabase(
+        [&](Connection &connection) { run(u"PostgreSQL"_s, connection, cameras, rounds); });
 }
-
 
 } // namespace
 

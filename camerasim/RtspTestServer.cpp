@@ -26,7 +26,10 @@ QByteArray h264Encoder()
     return {};
 }
 
-GstRTSPFilterResult removeClient(GstRTSPServer *, GstRTSPClient *, gpointer) { return GST_RTSP_FILTER_REMOVE; }
+GstRTSPFilterResult removeClient(GstRTSPServer *, GstRTSPClient *, gpointer)
+{
+    return GST_RTSP_FILTER_REMOVE;
+}
 
 } // namespace
 
@@ -43,8 +46,10 @@ RtspTestServer::RtspTestServer(const QByteArray &user, const QByteArray &passwor
     gst_rtsp_server_set_service(m_server, "0");
 
     GstRTSPMediaFactory *factory = gst_rtsp_media_factory_new();
-    const QByteArray launch = QByteArrayLiteral("( videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=15/1 "
-                                                "! videoconvert ! ") + encoder + " ! rtph264pay name=pay0 pt=96 config-interval=1 )";
+    const QByteArray launch =
+        QByteArrayLiteral("( videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=15/1 "
+                          "! videoconvert ! ")
+        + encoder + " ! rtph264pay name=pay0 pt=96 config-interval=1 )";
     gst_rtsp_media_factory_set_launch(factory, launch.constData());
     gst_rtsp_media_factory_set_shared(factory, TRUE);
     gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,

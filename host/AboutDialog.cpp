@@ -11,8 +11,7 @@
 
 namespace granary::host {
 
-Tfrm_about::Tfrm_about(QWidget *owner)
-    : QDialog(owner)
+Tfrm_about::Tfrm_about(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frm_about"));
     setWindowTitle(QStringLiteral("关于粮食收购管理系统"));

@@ -65,8 +65,8 @@ void drawWheatEar(QPainter &painter, qreal length, const QColor &grain, const QC
             painter.save();
             painter.translate(0, y);
             painter.rotate(side * 28.0);
-            painter.drawEllipse(QRectF(-grainWidth / 2 + side * grainWidth * 0.55, -grainLength,
-                                       grainWidth, grainLength));
+            painter.drawEllipse(
+                QRectF(-grainWidth / 2 + side * grainWidth * 0.55, -grainLength, grainWidth, grainLength));
             painter.restore();
         }
     }
@@ -156,7 +156,7 @@ void drawTruckOnScale(QPainter &p, bool loaded, bool facingLeft)
     p.drawRect(QRectF(24, 27, 2, 2.5));
     p.setPen(glyphPen(1.5));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(5.5, 13, 14, 7.5));            // the box
+    p.drawRect(QRectF(5.5, 13, 14, 7.5)); // the box
     QPainterPath cab;
     cab.moveTo(19.5, 20.5);
     cab.lineTo(19.5, 14);
@@ -374,8 +374,7 @@ QPixmap welcomeLogo()
     painter.drawPixmap(QRect(8, 4, 72, 72), emblem(72));
     painter.setFont(cjkFont(40, QFont::Bold));
     painter.setPen(kBlueDark);
-    painter.drawText(QRect(96, 0, 726, 52), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("穗川粮食购销管理系统"));
+    painter.drawText(QRect(96, 0, 726, 52), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("穗川粮食购销管理系统"));
     painter.setFont(cjkFont(16));
     painter.setPen(kGrey);
     painter.drawText(QRect(98, 52, 724, 26), Qt::AlignLeft | Qt::AlignVCenter,

@@ -28,10 +28,10 @@ QIcon windowIcon();
 
 // The wheat emblem on a round badge, size × size pixels.
 QPixmap emblem(int size);
-QPixmap welcomeBackground();   // stretched over the whole welcome sheet
-QPixmap welcomeLogo();         // 822 × 80
+QPixmap welcomeBackground(); // stretched over the whole welcome sheet
+QPixmap welcomeLogo();       // 822 × 80
 // 504 × 260: a band with the product's caption and the dialog's subject.
 QPixmap dialogBackground(const QString &subject);
-QPixmap aboutPicture();        // 100 × 100
+QPixmap aboutPicture(); // 100 × 100
 
 } // namespace granary::host::artwork

@@ -79,8 +79,8 @@ void ExportCameraSlots(db::Query &query, const QString &iniPath)
             continue;
         // Rows come in slot order, so a later row of the same slot replaces
         // the earlier one.
-        cameras[size_t(index)] = Camera {slot, query.text(0), query.text(1),
-                                         protectedPassword(query.text(2)), query.text(3)};
+        cameras[size_t(index)] =
+            Camera{slot, query.text(0), query.text(1), protectedPassword(query.text(2)), query.text(3)};
     }
 
     for (const auto &camera : cameras) {

@@ -31,9 +31,7 @@ db::Engine storedEngineOrDefault()
 
 } // namespace
 
-Tfrm_xtsz::Tfrm_xtsz(Tfm_main &main)
-    : QDialog(nullptr)
-    , m_main(main)
+Tfrm_xtsz::Tfrm_xtsz(Tfm_main &main) : QDialog(nullptr), m_main(main)
 {
     setObjectName(QStringLiteral("frm_xtsz"));
     setWindowTitle(QStringLiteral("服务器连接设置"));

@@ -31,9 +31,7 @@ struct MatchedOperator {
 
 } // namespace
 
-Tfrm_dl::Tfrm_dl(Tfm_main &main)
-    : QDialog(nullptr)
-    , m_main(main)
+Tfrm_dl::Tfrm_dl(Tfm_main &main) : QDialog(nullptr), m_main(main)
 {
     setObjectName(QStringLiteral("frm_dl"));
     setWindowTitle(QStringLiteral("用户登录"));

@@ -195,8 +195,7 @@ const QString kScaleConnected = QStringLiteral("通信正常");
 
 } // namespace
 
-Tfm_main::Tfm_main(HostOptions options)
-    : m_options(std::move(options))
+Tfm_main::Tfm_main(HostOptions options) : m_options(std::move(options))
 {
     setObjectName(QStringLiteral("fm_main"));
     ui::setMainWindow(this);
@@ -251,8 +250,8 @@ void Tfm_main::buildMenu()
                 menu->addSeparator();
                 continue;
             }
-            const QString caption = entry.caption ? text(entry.caption)
-                                                  : text(moduleItem(QStringView(entry.name)).menuCaption);
+            const QString caption =
+                entry.caption ? text(entry.caption) : text(moduleItem(QStringView(entry.name)).menuCaption);
             QAction *action = menu->addAction(caption);
             action->setObjectName(text(entry.name));
             this->*entry.action = action;
@@ -392,7 +391,8 @@ void Tfm_main::FormCreate()
         upgradeSchemaWhenBehind(ado);
         pQuery.setConnection(&ado);
         RunSql(pQuery, QStringLiteral("select 内容 from a_zcxx where 项目='注册单位' "), {}, true);
-        p_zt_a->setText(QStringLiteral("注册单位：") + (pQuery.eof() ? QString() : pQuery.text(QStringLiteral("内容"))));
+        p_zt_a->setText(QStringLiteral("注册单位：")
+                        + (pQuery.eof() ? QString() : pQuery.text(QStringLiteral("内容"))));
         Hint = startup::Connected;
         ToggleScalePort();
         if (!stored.passwordWasProtected) {
@@ -400,8 +400,8 @@ void Tfm_main::FormCreate()
                 storeProtectedPassword(iniPath, stored.settings.password);
             } catch (...) {
                 // The older form stays for the next start.
-                qCWarning(lcHost).noquote() << "连接设置文件中的密码未能改存为保护形式："
-                                            << CaughtErrorText({stored.settings.password});
+                qCWarning(lcHost).noquote()
+                    << "连接设置文件中的密码未能改存为保护形式：" << CaughtErrorText({stored.settings.password});
             }
         }
     } catch (const UnknownProviderError &error) {

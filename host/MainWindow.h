@@ -84,14 +84,13 @@ public:
     QTimer *tm_db = nullptr;
 
     QAction *N9 = nullptr;
-    QAction *N10 = nullptr, *N24 = nullptr, *N19 = nullptr, *N36 = nullptr, *N26 = nullptr,
-            *N21 = nullptr, *N34 = nullptr, *N35 = nullptr, *N23 = nullptr, *N32 = nullptr;
-    QAction *N46 = nullptr, *N27 = nullptr, *N28 = nullptr, *N41 = nullptr, *N42 = nullptr,
-            *N38 = nullptr;
+    QAction *N10 = nullptr, *N24 = nullptr, *N19 = nullptr, *N36 = nullptr, *N26 = nullptr, *N21 = nullptr,
+            *N34 = nullptr, *N35 = nullptr, *N23 = nullptr, *N32 = nullptr;
+    QAction *N46 = nullptr, *N27 = nullptr, *N28 = nullptr, *N41 = nullptr, *N42 = nullptr, *N38 = nullptr;
     QAction *N4 = nullptr, *N37 = nullptr, *N44 = nullptr;
     QAction *N11 = nullptr, *N12 = nullptr, *N14 = nullptr;
-    QAction *N15 = nullptr, *N16 = nullptr, *N17 = nullptr, *N39 = nullptr, *N40 = nullptr,
-            *N31 = nullptr, *N45 = nullptr;
+    QAction *N15 = nullptr, *N16 = nullptr, *N17 = nullptr, *N39 = nullptr, *N40 = nullptr, *N31 = nullptr,
+            *N45 = nullptr;
     QAction *N50 = nullptr, *N52 = nullptr;
 
     ui::SkinData bsdt;

@@ -47,8 +47,7 @@ constexpr std::array<ModuleItem, 29> kItems{{
 
 QString ModuleItem::moduleFile() const
 {
-    return QString::fromUtf16(groupFolder) + u'/' + QString::fromUtf16(moduleName)
-        + QString::fromUtf16(kModuleSuffix);
+    return QString::fromUtf16(groupFolder) + u'/' + QString::fromUtf16(moduleName) + QString::fromUtf16(kModuleSuffix);
 }
 
 QString ModuleItem::libraryPath() const

@@ -10,11 +10,11 @@ namespace granary::host {
 // library file in its group folder of the program folder, and the caption of
 // its tab (also the text by which an open tab is found again).
 struct ModuleItem {
-    const char16_t *menuItem;       // the menu item's name ("N10")
-    const char16_t *menuCaption;    // "发号定价"
-    const char16_t *permissionKey;  // the PermissionKey the operator must hold
-    const char16_t *groupFolder;    // "korb"
-    const char16_t *moduleName;     // "buyticket": the file is moduleName + kModuleSuffix
+    const char16_t *menuItem;      // the menu item's name ("N10")
+    const char16_t *menuCaption;   // "发号定价"
+    const char16_t *permissionKey; // the PermissionKey the operator must hold
+    const char16_t *groupFolder;   // "korb"
+    const char16_t *moduleName;    // "buyticket": the file is moduleName + kModuleSuffix
     const char16_t *tabCaption;
     bool exportsCameraSlots = false; // the purchase weighing screens read the camera sections
 

@@ -41,7 +41,8 @@ ShowMDIFormFunction ModuleLibraries::entry(const QString &path, const QString &m
         // A library without the entry is of no use: it is unloaded again at
         // once rather than kept for the rest of the run.
         if (!loaded->resolve(kModuleEntryName)) {
-            *failure = notLoadedText(moduleFile, QStringLiteral("模块中没有入口 ") + QLatin1StringView(kModuleEntryName));
+            *failure =
+                notLoadedText(moduleFile, QStringLiteral("模块中没有入口 ") + QLatin1StringView(kModuleEntryName));
             loaded->unload();
             return nullptr;
         }

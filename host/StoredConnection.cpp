@@ -3,8 +3,8 @@
 #include "Log.h"
 
 #include "granary/modkit/Subsoft.h"
-#include "granary/platform/Gbk.h"
 #include "granary/platform/Error.h"
+#include "granary/platform/Gbk.h"
 #include "granary/platform/IniFile.h"
 #include "granary/platform/Log.h"
 #include "granary/schema/Schema.h"
@@ -49,8 +49,8 @@ bool storable(const QString &value)
 
 QString unstorableConnectionField(const QString &server, const QString &user)
 {
-    for (const auto &[value, caption] : {std::pair{server, QStringLiteral("IP地址")},
-                                         std::pair{user, QStringLiteral("数据库用户")}}) {
+    for (const auto &[value, caption] :
+         {std::pair{server, QStringLiteral("IP地址")}, std::pair{user, QStringLiteral("数据库用户")}}) {
         if (!storable(value))
             return QStringLiteral("“%1”中含有设置文件无法保存的字符（只能保存中文代码页 936 中的字符），请重新输入！")
                 .arg(caption);
@@ -77,8 +77,7 @@ db::Engine storedEngine(const QString &iniPath)
     return providerEngine(IniFile(iniPath));
 }
 
-void storeConnection(const QString &iniPath, const QString &server, const QString &user,
-                     const QString &password)
+void storeConnection(const QString &iniPath, const QString &server, const QString &user, const QString &password)
 {
     const QByteArray storedServer = ScrambleIniValue(server);
     const QByteArray storedUser = ScrambleIniValue(user);

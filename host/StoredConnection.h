@@ -40,8 +40,7 @@ QString unstorableConnectionField(const QString &server, const QString &user);
 // Stores the three values in their forms; "PROVIDER" and every other line stay
 // as they are. A value that cannot stay one line of the file is refused before
 // anything is written. Throws granary::Error.
-void storeConnection(const QString &iniPath, const QString &server, const QString &user,
-                     const QString &password);
+void storeConnection(const QString &iniPath, const QString &server, const QString &user, const QString &password);
 
 // Re-stores "PW" in the protected form. Throws granary::Error.
 void storeProtectedPassword(const QString &iniPath, const QString &password);

@@ -1,8 +1,8 @@
-#include "GridRows.h"
 #include "DatabaseTest.h"
+#include "GridRows.h"
 
-#include "granary/db/Query.h"
 #include "granary/db/KeysetPages.h"
+#include "granary/db/Query.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
@@ -71,19 +71,18 @@ bool shownWhole(const ui::StringGrid &grid, int col, int row)
 }
 
 const QString kLongName = u"城东粮食储备库有限责任公司第二分公司东区仓"_s; // 21 characters
-const QString kShortName = u"欧阳慕容诸葛司马长风"_s;                       // 10 characters
-
+const QString kShortName = u"欧阳慕容诸葛司马长风"_s;                      // 10 characters
 
 // A list table of `rows` rows (ID 1..rows), amounts with binary tails on
 // SQLite, negative amounts and empty ones among them.
 void createList(db::Query &query, int rows)
 {
-    RunSql(query, u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
     RunSql(query,
-           u"with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-           u"insert into t_list select i, i, '人' || i, "
-           u"case when i % 13 = 0 then null when i % 11 = 0 then -(i * 0.3) else (i % 97) * 1.1 + 0.07 end, "
-           u"30000.5 + i % 977 from n"_s.arg(rows));
+           u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
+    RunSql(query, u"with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                  u"insert into t_list select i, i, '人' || i, "
+                  u"case when i % 13 = 0 then null when i % 11 = 0 then -(i * 0.3) else (i % 97) * 1.1 + 0.07 end, "
+                  u"30000.5 + i % 977 from n"_s.arg(rows));
 }
 
 // The list statement the tests fill from: a condition with "or", so that
@@ -99,7 +98,6 @@ QStringList columnCells(const ui::StringGrid &grid, int col, int rows)
         cells << grid.cell(col, row);
     return cells;
 }
-
 
 } // namespace
 
@@ -245,7 +243,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("whole");
 
         const Fill amounts = [](FillGridTest &t, ui::StringGrid &grid) {
-            FillGrid(t.run(u"select 序号, ID, 文本 from "_s + texts({u"2.5"_s, u"2173645.88"_s, u"17"_s})), &grid, false);
+            FillGrid(t.run(u"select 序号, ID, 文本 from "_s + texts({u"2.5"_s, u"2173645.88"_s, u"17"_s})), &grid,
+                     false);
         };
         QTest::addRow("FillGrid, amount") << amounts << 300 << 3 << 2 << true;
         // clang-format off
@@ -367,11 +366,11 @@ private Q_SLOTS:
     void totalsAreTheSumsOfTheCells_data()
     {
         QTest::addColumn<QStringList>("amounts");
-        QTest::addRow("binary tails") << QStringList{u"0.1"_s, u"0.2"_s, u"0.3"_s, u"1523.47"_s, u"1523.47"_s,
-                                                      u"-0.07"_s};
+        QTest::addRow("binary tails") << QStringList{u"0.1"_s,     u"0.2"_s,     u"0.3"_s,
+                                                     u"1523.47"_s, u"1523.47"_s, u"-0.07"_s};
         QTest::addRow("seven decimals") << QStringList{u"0.1234567"_s, u"2.0000004"_s, u"-3.0000005"_s};
         QTest::addRow("near a half") << QStringList{u"1.0000005"_s, u"2.2500005"_s, u"123456.7890125"_s,
-                                                     u"-0.0000015"_s};
+                                                    u"-0.0000015"_s};
         QTest::addRow("large") << QStringList{u"123456789.123456"_s, u"99999999.999999"_s, u"20000000"_s};
         QTest::addRow("beyond an exact sum") << QStringList{u"1000000000.5"_s, u"1e20"_s, u"0.25"_s};
         QTest::addRow("no values") << QStringList{u"null"_s, u"null"_s};
@@ -380,7 +379,8 @@ private Q_SLOTS:
     void totalsAreTheSumsOfTheCells()
     {
         QFETCH(QStringList, amounts);
-        RunSql(*m_query, u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
+        RunSql(*m_query,
+               u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
         for (int i = 0; i < amounts.size(); ++i)
             RunSql(*m_query, u"insert into t_list values (%1, %1, '人%1', %2, 1)"_s.arg(i + 1).arg(amounts[i]));
         ui::StringGrid grid;

@@ -66,8 +66,7 @@ private Q_SLOTS:
         QTest::newRow("quoted value comes back whole")
             << u"\"红 麦\"\n玉米"_s << u"/\"红 麦\"/玉米/"_s << QStringList{u"红 麦"_s, u"玉米"_s};
         QTest::newRow("duplicates kept in order")
-            << u"玉米\n小麦\n玉米"_s << u"/玉米/小麦/玉米/"_s
-            << QStringList{u"玉米"_s, u"小麦"_s, u"玉米"_s};
+            << u"玉米\n小麦\n玉米"_s << u"/玉米/小麦/玉米/"_s << QStringList{u"玉米"_s, u"小麦"_s, u"玉米"_s};
         QTest::newRow("quotes and SQL words are plain data")
             << u"x');delete from a_zcxx;--"_s << u"/\"x');delete from a_zcxx;--\"/"_s
             << QStringList{u"x');delete from a_zcxx;--"_s};
@@ -119,8 +118,7 @@ private Q_SLOTS:
         QTest::newRow("empty list") << u"/"_s << QStringList();
         QTest::newRow("blanks separate values")
             << u"/小麦/ 玉米 /红 麦/"_s << QStringList{u"小麦"_s, u"玉米"_s, u"红"_s, u"麦"_s};
-        QTest::newRow("unclosed quote runs to the end")
-            << u"/\"红 麦/玉米/"_s << QStringList{u"红 麦/玉米"_s};
+        QTest::newRow("unclosed quote runs to the end") << u"/\"红 麦/玉米/"_s << QStringList{u"红 麦/玉米"_s};
         QTest::newRow("appended by the sales screen")
             << u"/小麦/玉米/大豆/"_s << QStringList{u"小麦"_s, u"玉米"_s, u"大豆"_s};
     }

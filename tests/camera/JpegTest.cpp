@@ -33,11 +33,15 @@ QImage quadrants(QSize size, QImage::Format format)
 
 bool near(QRgb actual, const QColor &expected, int tolerance)
 {
-    return std::abs(qRed(actual) - expected.red()) <= tolerance && std::abs(qGreen(actual) - expected.green()) <= tolerance
+    return std::abs(qRed(actual) - expected.red()) <= tolerance
+           && std::abs(qGreen(actual) - expected.green()) <= tolerance
            && std::abs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 
-QByteArray validJpeg() { return encodeJpeg(quadrants(QSize(64, 48), QImage::Format_RGB32), 60); }
+QByteArray validJpeg()
+{
+    return encodeJpeg(quadrants(QSize(64, 48), QImage::Format_RGB32), 60);
+}
 
 // Fine detail everywhere, so that nearly all of the file is picture data.
 QByteArray detailedJpeg()
@@ -92,10 +96,10 @@ void JpegTest::roundTripKeepsSizeAndColours()
                                {size.width() - quarterWidth - 1, size.height() - quarterHeight - 1}};
     for (int i = 0; i < 4; ++i) {
         const QRgb pixel = decoded.pixel(centres[i]);
-        QVERIFY2(near(pixel, kQuadrants[i], 12),
-                 qPrintable(QStringLiteral("quadrant %1: %2, expected %3")
-                                .arg(i)
-                                .arg(QColor(pixel).name(), kQuadrants[i].name())));
+        QVERIFY2(
+            near(pixel, kQuadrants[i], 12),
+            qPrintable(
+                QStringLiteral("quadrant %1: %2, expected %3").arg(i).arg(QColor(pixel).name(), kQuadrants[i].name())));
     }
 }
 

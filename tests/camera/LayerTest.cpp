@@ -64,7 +64,8 @@ struct PanelWindow {
     QWidget window;
     CameraPanel *panel;
 
-    explicit PanelWindow(const QString &caption = QStringLiteral("摄像头通道1"), const QString &name = QStringLiteral("p_a"))
+    explicit PanelWindow(const QString &caption = QStringLiteral("摄像头通道1"),
+                         const QString &name = QStringLiteral("p_a"))
     {
         window.resize(320, 240);
         panel = new CameraPanel(caption, &window);
@@ -181,12 +182,11 @@ void LayerTest::addressForms_data()
     QTest::newRow("path with query") << u"10.0.0.5/cam/realmonitor?channel=1&subtype=0"_s << 554
                                      << u"rtsp://10.0.0.5:554/cam/realmonitor?channel=1&subtype=0"_s;
     QTest::newRow("blanks around") << u"  192.168.1.64/a \t"_s << 554 << u"rtsp://192.168.1.64:554/a"_s;
-    QTest::newRow("row port replaces a written one") << u"192.168.1.64:8000/a"_s << 554
-                                                     << u"rtsp://192.168.1.64:554/a"_s;
-    QTest::newRow("rtsp URL as it stands") << u"rtsp://cam.local:8554/live"_s << 554
-                                           << u"rtsp://cam.local:8554/live"_s;
-    QTest::newRow("http MJPEG URL as it stands") << u"http://192.168.1.70/mjpg/video.mjpg"_s << 0
-                                                 << u"http://192.168.1.70/mjpg/video.mjpg"_s;
+    QTest::newRow("row port replaces a written one")
+        << u"192.168.1.64:8000/a"_s << 554 << u"rtsp://192.168.1.64:554/a"_s;
+    QTest::newRow("rtsp URL as it stands") << u"rtsp://cam.local:8554/live"_s << 554 << u"rtsp://cam.local:8554/live"_s;
+    QTest::newRow("http MJPEG URL as it stands")
+        << u"http://192.168.1.70/mjpg/video.mjpg"_s << 0 << u"http://192.168.1.70/mjpg/video.mjpg"_s;
     QTest::newRow("empty") << QString() << 554 << QString();
     QTest::newRow("only blanks") << u"   "_s << 554 << QString();
     QTest::newRow("credentials in the host") << u"admin:123@192.168.1.64/a"_s << 554 << QString();
@@ -225,9 +225,9 @@ void LayerTest::liveVideo()
     CameraPanel *panel = screen.slot(QStringLiteral("p_a"));
     const QImage captionOnly = decodeJpeg(encodeJpeg(panel->currentPicture(), 60));
 
-    CameraHandle handle = rtsp ? CameraLogin(rtspHostAddress(), m_rtsp->port(), QString::fromUtf8(kUser),
-                                             QString::fromUtf8(kPassword))
-                               : CameraLogin(mjpegUrl(), 0, QString::fromUtf8(kUser), QString::fromUtf8(kPassword));
+    CameraHandle handle =
+        rtsp ? CameraLogin(rtspHostAddress(), m_rtsp->port(), QString::fromUtf8(kUser), QString::fromUtf8(kPassword))
+             : CameraLogin(mjpegUrl(), 0, QString::fromUtf8(kUser), QString::fromUtf8(kPassword));
     QVERIFY(handle);
     CameraStartLiveView(handle, panel);
     QVERIFY(!panel->showsVideo());
@@ -349,8 +349,8 @@ void LayerTest::destroyingPanelStopsItsPipeline()
 void LayerTest::replacingHandleReleasesOldLogin()
 {
     PanelWindow screen;
-    CameraHandle slot = CameraLogin(rtspHostAddress(), m_rtsp->port(), QString::fromUtf8(kUser),
-                                    QString::fromUtf8(kPassword));
+    CameraHandle slot =
+        CameraLogin(rtspHostAddress(), m_rtsp->port(), QString::fromUtf8(kUser), QString::fromUtf8(kPassword));
     CameraStartLiveView(slot, screen.panel);
     QVERIFY(QTest::qWaitFor([&] { return screen.panel->showsVideo(); }, kVideoWithinMs));
 
@@ -369,12 +369,11 @@ void LayerTest::logoutEndsEveryViewOfTheHandle()
 {
     PanelWindow first(QStringLiteral("摄像头通道1"), QStringLiteral("p_a"));
     PanelWindow second(QStringLiteral("摄像头通道2"), QStringLiteral("p_b"));
-    CameraHandle handle = CameraLogin(rtspHostAddress(), m_rtsp->port(), QString::fromUtf8(kUser),
-                                      QString::fromUtf8(kPassword));
+    CameraHandle handle =
+        CameraLogin(rtspHostAddress(), m_rtsp->port(), QString::fromUtf8(kUser), QString::fromUtf8(kPassword));
     CameraStartLiveView(handle, first.panel);
     CameraStartLiveView(handle, second.panel);
-    QVERIFY(QTest::qWaitFor([&] { return first.panel->showsVideo() && second.panel->showsVideo(); },
-                            kVideoWithinMs));
+    QVERIFY(QTest::qWaitFor([&] { return first.panel->showsVideo() && second.panel->showsVideo(); }, kVideoWithinMs));
     QCOMPARE(livePipelineCount(), 2);
 
     CameraLogout(handle);
@@ -393,8 +392,8 @@ void LayerTest::logoutEndsEveryViewOfTheHandle()
 void LayerTest::newViewReplacesPanelsOldView()
 {
     PanelWindow screen;
-    CameraHandle earlier = CameraLogin(rtspHostAddress(), m_rtsp->port(), QString::fromUtf8(kUser),
-                                       QString::fromUtf8(kPassword));
+    CameraHandle earlier =
+        CameraLogin(rtspHostAddress(), m_rtsp->port(), QString::fromUtf8(kUser), QString::fromUtf8(kPassword));
     CameraHandle later = CameraLogin(mjpegUrl(), 0, QString::fromUtf8(kUser), QString::fromUtf8(kPassword));
     CameraStartLiveView(earlier, screen.panel);
     CameraStartLiveView(later, screen.panel);

@@ -1,9 +1,9 @@
 // The camera table screen, opened through its real entry, against a database
 // of the engine under test and an RTSP camera started inside the test.
 
-#include "ScreenFixture.h"
-#include "RtspTestServer.h"
 #include "ScreenTest.h"
+#include "RtspTestServer.h"
+#include "ScreenFixture.h"
 
 #include "granary/camera/Camera.h"
 #include "granary/camera/CameraPanel.h"
@@ -228,8 +228,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<Camera>("row");
 
-        QTest::addRow("weighbridge camera") << Camera{u"192.168.1.64"_s, u"admin"_s, u"Dh#2024-gate"_s, u"37777"_s, u"1"_s};
-        QTest::addRow("pay desk, Chinese user") << Camera{u"192.168.1.70"_s, u"收款员"_s, u"密码12"_s, u"554"_s, u"5"_s};
+        QTest::addRow("weighbridge camera")
+            << Camera{u"192.168.1.64"_s, u"admin"_s, u"Dh#2024-gate"_s, u"37777"_s, u"1"_s};
+        QTest::addRow("pay desk, Chinese user")
+            << Camera{u"192.168.1.70"_s, u"收款员"_s, u"密码12"_s, u"554"_s, u"5"_s};
         QTest::addRow("blanks kept, typed slot") << Camera{u" 10.0.0.9 "_s, u" op "_s, u" p w "_s, u" 80"_s, u"7"_s};
         QTest::addRow("nothing validated") << Camera{QString(), QString(), QString(), QString(), QString()};
         QTest::addRow("quotes stay data")
@@ -310,8 +312,8 @@ private Q_SLOTS:
         QFETCH(bool, storedPlain);
         const QString password = u"Gate#6688"_s;
         insertCamera({u"192.168.1.20"_s, u"other"_s, ProtectIniValue(u"zzz"_s), u"554"_s, u"2"_s});
-        insertCamera({u"192.168.1.64"_s, u"门岗"_s, storedPlain ? password : ProtectIniValue(password),
-                      u"37777"_s, u"4"_s});
+        insertCamera(
+            {u"192.168.1.64"_s, u"门岗"_s, storedPlain ? password : ProtectIniValue(password), u"37777"_s, u"4"_s});
 
         QWidget *form = open();
         QVERIFY(form);

@@ -70,16 +70,14 @@ void BatchTest::splitting_data()
         << QVariantList{u"k1"_s, u"v1"_s, u"k2"_s, u"v2"_s, u"k2"_s, u"k1"_s}
         << Rows{{u"k1"_s, u"v1"_s}, {u"k2"_s, u"v2"_s}};
     QTest::newRow("a change followed by the select that refreshes the list")
-        << u"update a_fmsz set LF = ?; select LF, TP from a_fmsz"_s << QVariantList{u"12"_s}
-        << Rows{{u"12"_s, u"0"_s}};
+        << u"update a_fmsz set LF = ?; select LF, TP from a_fmsz"_s << QVariantList{u"12"_s} << Rows{{u"12"_s, u"0"_s}};
     QTest::newRow("the last statement that returns rows gives the result")
         << u"select 1 as v; select 2 as v; update a_fmsz set TP = 3"_s << QVariantList{} << Rows{{u"2"_s}};
     QTest::newRow("empty statements and a trailing semicolon")
         << u";\n select 1 as v;; -- done\n"_s << QVariantList{} << Rows{{u"1"_s}};
     QTest::newRow("a value that looks like a batch stays one value")
         << u"insert into a_zcxx(项目, 内容) values ('k', ?); select 内容 from a_zcxx where 项目 = 'k'"_s
-        << QVariantList{u"x'); delete from a_zcxx; select ('"_s}
-        << Rows{{u"x'); delete from a_zcxx; select ('"_s}};
+        << QVariantList{u"x'); delete from a_zcxx; select ('"_s} << Rows{{u"x'); delete from a_zcxx; select ('"_s}};
 }
 
 void BatchTest::splitting()
@@ -185,16 +183,20 @@ void BatchTest::rowsAffected_data()
 
     // Seeds: eight a_zcxx rows, three of them "销售..."
     QTest::newRow("an update of one row") << u"update a_zcxx set 内容 = 'x' where 项目 = '结算方式'"_s << false << 1;
-    QTest::newRow("an update that matches no row") << u"update a_zcxx set 内容 = 'x' where 项目 = 'none'"_s << false << 0;
-    QTest::newRow("an update of several rows") << u"update a_zcxx set 内容 = 'x' where 项目 like '销售%'"_s << false << 3;
+    QTest::newRow("an update that matches no row")
+        << u"update a_zcxx set 内容 = 'x' where 项目 = 'none'"_s << false << 0;
+    QTest::newRow("an update of several rows")
+        << u"update a_zcxx set 内容 = 'x' where 项目 like '销售%'"_s << false << 3;
     QTest::newRow("a change that matches nothing, then the list")
         << u"update a_zcxx set 内容 = 'x' where 项目 = 'none'; select 项目 from a_zcxx"_s << true << 0;
     QTest::newRow("a change of one row, then the list")
         << u"update a_zcxx set 内容 = 'x' where 项目 = '结算方式'; select 项目 from a_zcxx"_s << true << 1;
     QTest::newRow("a batch sums its changes")
-        << u"insert into a_zcxx(项目, 内容) values ('k', 'v'); delete from a_zcxx where 项目 like '销售%'"_s << false << 4;
+        << u"insert into a_zcxx(项目, 内容) values ('k', 'v'); delete from a_zcxx where 项目 like '销售%'"_s << false
+        << 4;
     QTest::newRow("a statement after a change adds nothing")
-        << u"update a_zcxx set 内容 = 'x' where 项目 = '结算方式'; create table t_rows(a int); select 1 as v"_s << true << 1;
+        << u"update a_zcxx set 内容 = 'x' where 项目 = '结算方式'; create table t_rows(a int); select 1 as v"_s << true
+        << 1;
     QTest::newRow("a text that only reads") << u"select 项目 from a_zcxx"_s << true << 0;
 }
 

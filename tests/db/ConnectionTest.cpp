@@ -92,8 +92,8 @@ void ConnectionTest::openFailures_data()
         };
         QTest::newRow("missing database file")
             << sqlite(m_folder.path(), u"TAVK_KORB"_s) << u"unable to open database file"_s;
-        QTest::newRow("missing folder")
-            << sqlite(m_folder.filePath(u"nosuch"_s), u"TAVK_KORB"_s) << u"unable to open database file"_s;
+        QTest::newRow("missing folder") << sqlite(m_folder.filePath(u"nosuch"_s), u"TAVK_KORB"_s)
+                                        << u"unable to open database file"_s;
         QTest::newRow("a file that is not a database")
             << sqlite(m_folder.path(), u"NOTADB"_s) << u"file is not a database"_s;
         return;
@@ -141,8 +141,8 @@ void ConnectionTest::serverWithPort()
         QSKIP("the server address names a folder for SQLite");
     QFETCH(QString, separator);
     ConnectionSettings settings = TestDatabase::postgresServerSettings();
-    settings.server = qEnvironmentVariable("GRANARY_TEST_PG_HOST") + separator
-        + qEnvironmentVariable("GRANARY_TEST_PG_PORT");
+    settings.server =
+        qEnvironmentVariable("GRANARY_TEST_PG_HOST") + separator + qEnvironmentVariable("GRANARY_TEST_PG_PORT");
     Connection connection;
     connection.open(settings);
     QVERIFY(connection.isOpen());

@@ -79,8 +79,8 @@ void DialectTest::dayTableLayout()
     QStringList labels;
     for (int i = 0; i < query.fieldCount(); ++i)
         labels << query.fieldName(i).toUpper();
-    QCOMPARE(labels, QStringList({u"CZMS"_s, u"SJID"_s, u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s, u"P1"_s, u"P2"_s,
-                                  u"P3"_s, u"P4"_s, u"FK"_s, u"ID"_s}));
+    QCOMPARE(labels, QStringList({u"CZMS"_s, u"SJID"_s, u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s, u"P1"_s, u"P2"_s, u"P3"_s,
+                                  u"P4"_s, u"FK"_s, u"ID"_s}));
     // The identity starts at 1 and steps by 1.
     QCOMPARE(query.text(u"ID"_s), u"1"_s);
     query.next();
@@ -88,9 +88,9 @@ void DialectTest::dayTableLayout()
     QVERIFY(query.isNull(u"m1"_s));
     // ID is the key: a picture store finds its row through it, and a row
     // cannot take another row's ID.
-    QVERIFY_THROWS_EXCEPTION(granary::DbError,
-                             query.execute(u"insert into "_s + dialect::quoteName(kDay) + u"(CZMS, SJID, ID) values ('收购', 9, 1)"_s,
-                                           {}, false));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.execute(u"insert into "_s + dialect::quoteName(kDay)
+                                                                 + u"(CZMS, SJID, ID) values ('收购', 9, 1)"_s,
+                                                             {}, false));
 }
 
 void DialectTest::picturesAreBytes()
@@ -110,8 +110,7 @@ void DialectTest::picturesAreBytes()
     QVERIFY(query.bytes(u"p1"_s).isEmpty());
 
     // A later capture into the same column replaces the picture.
-    query.execute(u"update "_s + table + u" set m1 = ? where SJID = ?"_s, {QByteArray("new"), keyParam(u"7"_s)},
-                  false);
+    query.execute(u"update "_s + table + u" set m1 = ? where SJID = ?"_s, {QByteArray("new"), keyParam(u"7"_s)}, false);
     query.execute(u"select m1 from "_s + table + u" where SJID = ?"_s, {keyParam(u"7"_s)}, true);
     QCOMPARE(query.bytes(u"M1"_s), QByteArray("new"));
 }
@@ -132,8 +131,7 @@ void DialectTest::ticketKindsKeepTheirRows()
                   {u"收购"_s, keyParam(u"3"_s)}),
              Rows{{u"1"_s}});
     // An empty ticket key finds no row and raises nothing.
-    QCOMPARE(rows(m_db->connection(), u"select * from "_s + table + u" where SJID = ?"_s, {keyParam(u""_s)}),
-             Rows{});
+    QCOMPARE(rows(m_db->connection(), u"select * from "_s + table + u" where SJID = ?"_s, {keyParam(u""_s)}), Rows{});
 }
 
 void DialectTest::tableExistsIgnoresCase()
@@ -185,8 +183,7 @@ void DialectTest::quoteName()
     QFETCH(QString, quoted);
     QCOMPARE(dialect::quoteName(name), quoted);
     Query query(&m_db->connection());
-    query.execute(u"create table "_s + quoted + u" (v integer); insert into "_s + quoted + u" values (1)"_s, {},
-                  false);
+    query.execute(u"create table "_s + quoted + u" (v integer); insert into "_s + quoted + u" values (1)"_s, {}, false);
     QCOMPARE(rows(m_db->connection(), u"select v from "_s + quoted), Rows{{u"1"_s}});
 }
 

@@ -31,7 +31,8 @@ QString ticketsOfDays(const QStringList &days)
 {
     QStringList inserts;
     for (qsizetype i = 0; i < days.size(); ++i) {
-        inserts << u"insert into b_slinfo(姓名, 日期, 状态) values ('%1', '%2', '发号')"_s.arg(QChar(char16_t(u'a' + i)))
+        inserts << u"insert into b_slinfo(姓名, 日期, 状态) values ('%1', '%2', '发号')"_s
+                       .arg(QChar(char16_t(u'a' + i)))
                        .arg(days[i]);
     }
     return inserts.join(u";\n"_s);
@@ -51,8 +52,8 @@ private Q_SLOTS:
 
 void EngineTest::behaviour_data()
 {
-    QTest::addColumn<QString>("given");   // run first, must succeed
-    QTest::addColumn<QString>("when");    // the statement under test
+    QTest::addColumn<QString>("given"); // run first, must succeed
+    QTest::addColumn<QString>("when");  // the statement under test
     QTest::addColumn<QVariantList>("params");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("check");
@@ -65,9 +66,8 @@ void EngineTest::behaviour_data()
     QTest::newRow("a weight 'abc' is refused and nothing of the batch stays")
         << QString() << kIssuedTicket + u"; update b_slinfo set 毛重 = ? where 姓名 = '张三'"_s
         << QVariantList{u"abc"_s} << true << countTickets << Rows{{u"0"_s}};
-    QTest::newRow("a price '12,5' is refused")
-        << QString() << u"insert into b_slinfo(姓名, 单价) values ('张三', ?)"_s << QVariantList{u"12,5"_s} << true
-        << countTickets << Rows{{u"0"_s}};
+    QTest::newRow("a price '12,5' is refused") << QString() << u"insert into b_slinfo(姓名, 单价) values ('张三', ?)"_s
+                                               << QVariantList{u"12,5"_s} << true << countTickets << Rows{{u"0"_s}};
     QTest::newRow("an empty text for a number is refused, never 0")
         << QString() << insertGross << QVariantList{u""_s} << true << countTickets << Rows{{u"0"_s}};
     QTest::newRow("a null QString for a number is refused like an empty text")
@@ -83,9 +83,8 @@ void EngineTest::behaviour_data()
     QTest::newRow("'001234' is stored as 1234")
         << QString() << insertGross << QVariantList{u"001234"_s} << false
         << u"select 毛重 from b_slinfo where 毛重 = 1234"_s << Rows{{u"1234"_s}};
-    QTest::newRow("a decimal text keeps its value")
-        << QString() << insertGross << QVariantList{u"15000.50"_s} << false << u"select 毛重 from b_slinfo"_s
-        << Rows{{u"15000.5"_s}};
+    QTest::newRow("a decimal text keeps its value") << QString() << insertGross << QVariantList{u"15000.50"_s} << false
+                                                    << u"select 毛重 from b_slinfo"_s << Rows{{u"15000.5"_s}};
     QTest::newRow("a number text compares as a number")
         << u"insert into b_slinfo(姓名, 毛重) values ('张三', '30000')"_s
         << u"update b_slinfo set 状态 = '称毛重' where 毛重 = ?"_s << QVariantList{u"30000.0"_s} << false
@@ -197,8 +196,8 @@ void EngineTest::behaviour_data()
         << kIssuedTicket << u"update B_SLINFO set 状态 = '称毛重' where id = ?"_s << QVariantList{keyParam(u"1"_s)}
         << false << u"select 状态 from b_slinfo where ID = 1"_s << Rows{{u"称毛重"_s}};
     QTest::newRow("IP地址 and ip地址 name the same column")
-        << u"insert into a_sxt(IP地址, 通道) values ('192.168.1.64', '1')"_s << QString() << QVariantList{}
-        << false << u"select ip地址 from A_SXT where Id = 1"_s << Rows{{u"192.168.1.64"_s}};
+        << u"insert into a_sxt(IP地址, 通道) values ('192.168.1.64', '1')"_s << QString() << QVariantList{} << false
+        << u"select ip地址 from A_SXT where Id = 1"_s << Rows{{u"192.168.1.64"_s}};
 
     // Values are data, whatever they contain.
     QTest::newRow("a value with quotes, semicolons and SQL words is stored as it is")

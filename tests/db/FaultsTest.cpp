@@ -39,7 +39,9 @@ QString executeError(Query &query, const QString &sql, const QVariantList &param
 QString repeatedRows(const QString &table, const QString &column, int n, const QString &value)
 {
     return u"with recursive n(i) as (select 1 union all select i + 1 from n where i < %3) "
-           u"insert into %1(%2) select %4 from n"_s.arg(table, column).arg(n).arg(value);
+           u"insert into %1(%2) select %4 from n"_s.arg(table, column)
+               .arg(n)
+               .arg(value);
 }
 
 } // namespace
@@ -65,28 +67,23 @@ void FaultsTest::sumsAndDifferences_data()
     QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("300 payments of 1523.47")
-        << repeatedRows(u"b_fkinfo"_s, u"付款金额"_s, 300, u"1523.47"_s) << u"select sum(付款金额) from b_fkinfo"_s
-        << u"457041"_s;
-    QTest::newRow("300 amounts of 0.0001")
-        << repeatedRows(u"b_fkinfo"_s, u"付款金额"_s, 300, u"0.0001"_s) << u"select sum(付款金额) from b_fkinfo"_s
-        << u"0.03"_s;
+    QTest::newRow("300 payments of 1523.47") << repeatedRows(u"b_fkinfo"_s, u"付款金额"_s, 300, u"1523.47"_s)
+                                             << u"select sum(付款金额) from b_fkinfo"_s << u"457041"_s;
+    QTest::newRow("300 amounts of 0.0001") << repeatedRows(u"b_fkinfo"_s, u"付款金额"_s, 300, u"0.0001"_s)
+                                           << u"select sum(付款金额) from b_fkinfo"_s << u"0.03"_s;
     QTest::newRow("payments and their revocations")
         << repeatedRows(u"b_fkinfo"_s, u"付款金额"_s, 7, u"1523.47"_s) + u';'
                + repeatedRows(u"b_fkinfo"_s, u"付款金额"_s, 7, u"-1523.47"_s)
         << u"select sum(付款金额) from b_fkinfo"_s << u"0"_s;
-    QTest::newRow("a thousand weights near 10^9")
-        << repeatedRows(u"b_slinfo"_s, u"净重"_s, 1000, u"999999999.9999"_s) << u"select sum(净重) from b_slinfo"_s
-        << u"999999999999.9"_s;
-    QTest::newRow("a sum inside an expression")
-        << repeatedRows(u"b_fkinfo"_s, u"付款金额"_s, 300, u"1523.47"_s)
-        << u"select sum(付款金额) - 457040.99 from b_fkinfo"_s << u"0.01"_s;
+    QTest::newRow("a thousand weights near 10^9") << repeatedRows(u"b_slinfo"_s, u"净重"_s, 1000, u"999999999.9999"_s)
+                                                  << u"select sum(净重) from b_slinfo"_s << u"999999999999.9"_s;
+    QTest::newRow("a sum inside an expression") << repeatedRows(u"b_fkinfo"_s, u"付款金额"_s, 300, u"1523.47"_s)
+                                                << u"select sum(付款金额) - 457040.99 from b_fkinfo"_s << u"0.01"_s;
     QTest::newRow("no rows") << u"delete from b_fkinfo"_s << u"select sum(付款金额) from b_fkinfo"_s << QString();
     QTest::newRow("integers stay integers")
         << repeatedRows(u"b_fkinfo"_s, u"FKID"_s, 300, u"7"_s) << u"select sum(FKID) from b_fkinfo"_s << u"2100"_s;
-    QTest::newRow("a net weight")
-        << u"insert into b_slinfo(毛重, 皮重) values ('10000.3', '10000.1')"_s
-        << u"select 毛重 - 皮重 from b_slinfo"_s << u"0.2"_s;
+    QTest::newRow("a net weight") << u"insert into b_slinfo(毛重, 皮重) values ('10000.3', '10000.1')"_s
+                                  << u"select 毛重 - 皮重 from b_slinfo"_s << u"0.2"_s;
     QTest::newRow("a net weight near 10^9")
         << u"insert into b_slinfo(毛重, 皮重) values ('1000000000.3', '1000000000.1')"_s
         << u"select 毛重 - 皮重 from b_slinfo"_s << u"0.2"_s;
@@ -171,8 +168,8 @@ void FaultsTest::lockHeldByAnotherPc()
     Query query(&m_db->connection());
     QElapsedTimer clock;
     clock.start();
-    const QString failure = executeError(
-        query, u"insert into a_fmsz(LF, TP) values (5, 5); update b_slinfo set 毛重 = '1'"_s);
+    const QString failure =
+        executeError(query, u"insert into a_fmsz(LF, TP) values (5, 5); update b_slinfo set 毛重 = '1'"_s);
     QVERIFY2(failure.startsWith(u"数据库在 1 秒内没有应答，操作没有完成"_s), qPrintable(failure));
     QVERIFY2(clock.elapsed() < 4 * kTimeoutMs, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(hold.exec(u"ROLLBACK"_s));

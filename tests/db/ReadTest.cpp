@@ -44,8 +44,7 @@ void ReadTest::labels_data()
 
     QTest::newRow("upper-case key") << u"select ID, 姓名 from a_czyh"_s << QStringList{u"ID"_s, u"姓名"_s};
     QTest::newRow("lower-case key") << u"select 姓名, id from a_czyh"_s << QStringList{u"姓名"_s, u"id"_s};
-    QTest::newRow("mixed case") << u"select Id, lf, TP from a_czyh, a_fmsz"_s
-                                << QStringList{u"Id"_s, u"lf"_s, u"TP"_s};
+    QTest::newRow("mixed case") << u"select Id, lf, TP from a_czyh, a_fmsz"_s << QStringList{u"Id"_s, u"lf"_s, u"TP"_s};
     QTest::newRow("a Latin and Chinese name")
         << u"select IP地址,通道 from a_sxt order by id"_s << QStringList{u"IP地址"_s, u"通道"_s};
     QTest::newRow("qualified names and an alias")
@@ -151,13 +150,13 @@ void ReadTest::fieldText_data()
         << u"b_slinfo"_s << u"水分"_s << QVariant(u"12.50"_s) << u"12.50"_s;
     QTest::newRow("an empty text stays empty") << u"b_slinfo"_s << u"电话"_s << QVariant(u""_s) << QString();
     QTest::newRow("a day") << u"b_slinfo"_s << u"日期"_s << QVariant(u"2026-01-05"_s) << u"2026-01-05"_s;
-    QTest::newRow("a day at midnight")
-        << u"b_fkinfo"_s << u"付款日期"_s << QVariant(u"2026-12-31 00:00:00"_s) << u"2026-12-31"_s;
-    QTest::newRow("a time of day")
-        << u"c_slingo"_s << u"销售日期"_s << QVariant(u"2026-01-05 08:09:10"_s) << u"2026-01-05 08:09:10"_s;
-    QTest::newRow("a QDateTime value")
-        << u"d_fkinfo"_s << u"日期"_s << QVariant(QDateTime(QDate(2026, 1, 5), QTime(14, 30, 5)))
-        << u"2026-01-05 14:30:05"_s;
+    QTest::newRow("a day at midnight") << u"b_fkinfo"_s << u"付款日期"_s << QVariant(u"2026-12-31 00:00:00"_s)
+                                       << u"2026-12-31"_s;
+    QTest::newRow("a time of day") << u"c_slingo"_s << u"销售日期"_s << QVariant(u"2026-01-05 08:09:10"_s)
+                                   << u"2026-01-05 08:09:10"_s;
+    QTest::newRow("a QDateTime value") << u"d_fkinfo"_s << u"日期"_s
+                                       << QVariant(QDateTime(QDate(2026, 1, 5), QTime(14, 30, 5)))
+                                       << u"2026-01-05 14:30:05"_s;
     QTest::newRow("a QDate value") << u"b_slinfo"_s << u"日期"_s << QVariant(QDate(2026, 2, 28)) << u"2026-02-28"_s;
 }
 
@@ -217,8 +216,8 @@ void ReadTest::rowByRow()
     QCOMPARE(labels, QStringList{u"Nr"_s});
     QCOMPARE(streamed, held);
     QCOMPARE(streamed[0].mid(4), (QStringList{u"2026-03-01 08:30:05"_s, u"0"_s, u"3"_s}));
-    QCOMPARE(streamed[1], (QStringList{u"B"_s, u"20000.4"_s, u"0.2"_s, u"3333.366667"_s, u"2026-03-02"_s, u"1"_s,
-                                       u"3"_s}));
+    QCOMPARE(streamed[1],
+             (QStringList{u"B"_s, u"20000.4"_s, u"0.2"_s, u"3333.366667"_s, u"2026-03-02"_s, u"1"_s, u"3"_s}));
     QCOMPARE(streamed[2], (QStringList{u"C"_s, {}, {}, {}, {}, {}, u"3"_s}));
 
     // Nothing but one select, and the engine's errors, reach the caller.
@@ -228,16 +227,14 @@ void ReadTest::rowByRow()
                              query.executeRowByRow(u"select 1 from a_fmsz; select 2 from a_fmsz"_s, {}, none));
     QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select nothere from b_slinfo"_s, {}, none));
     QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select ? from b_slinfo"_s, {}, none));
-    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select 1 from b_slinfo"_s, {}, [] {
-                                 throw granary::DbError(u"stopped"_s);
-                             }));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.executeRowByRow(u"select 1 from b_slinfo"_s, {},
+                                                                     [] { throw granary::DbError(u"stopped"_s); }));
     // A row the server cannot compute, possibly after rows already handed on
     // (SQLite divides by zero into NULL): the error reaches the caller.
     if (m_db->connection().engine() == granary::db::Engine::PostgreSQL) {
         int before = 0;
         QVERIFY_THROWS_EXCEPTION(granary::DbError,
-                                 query.executeRowByRow(u"select 10 / (3 - ID) from b_slinfo"_s, {},
-                                                       [&] { ++before; }));
+                                 query.executeRowByRow(u"select 10 / (3 - ID) from b_slinfo"_s, {}, [&] { ++before; }));
         QVERIFY(before <= 2);
     }
     QVERIFY(!query.isOpen());
@@ -247,9 +244,8 @@ void ReadTest::rowByRow()
 
 void ReadTest::computedNumbers()
 {
-    const Rows computed = rows(m_db->connection(),
-                               u"insert into b_slinfo(毛重, 皮重) values ('0.1', '0.2');"
-                               u"select 毛重 + 皮重, 毛重 * 3, 皮重 / 3 from b_slinfo"_s);
+    const Rows computed = rows(m_db->connection(), u"insert into b_slinfo(毛重, 皮重) values ('0.1', '0.2');"
+                                                   u"select 毛重 + 皮重, 毛重 * 3, 皮重 / 3 from b_slinfo"_s);
     // Six decimals at most, on both engines alike.
     QCOMPARE(computed, Rows({{u"0.3"_s, u"0.3"_s, u"0.066667"_s}}));
 }
@@ -264,8 +260,7 @@ void ReadTest::numbersBeyondADouble_data()
     QTest::newRow("-1e400") << u"-1e400"_s << u"-1e+400"_s;
     QTest::newRow("1e-400") << u"1e-400"_s << u"0"_s;
     QTest::newRow("-1e-400") << u"-1e-400"_s << u"0"_s;
-    QTest::newRow("fifteen digits of a huge one")
-        << u"12345678901234567890e400"_s << u"1.23456789012346e+419"_s;
+    QTest::newRow("fifteen digits of a huge one") << u"12345678901234567890e400"_s << u"1.23456789012346e+419"_s;
     QTest::newRow("rounding carries into the exponent") << u"9999999999999999e400"_s << u"1e+416"_s;
     QTest::newRow("huge with decimals") << u"-25"_s + QString(399, u'0') + u".75"_s << u"-2.5e+400"_s;
 }
@@ -294,10 +289,9 @@ void ReadTest::timesAreNotShifted()
     // The program runs in a zone away from UTC; what was written is read.
     const QByteArray zone = qgetenv("TZ");
     qputenv("TZ", "Asia/Shanghai");
-    const Rows times = rows(m_db->connection(),
-                            u"insert into d_fkinfo(日期) values ('2026-06-30 23:30:00');"
-                            u"insert into d_fkinfo(日期) values ('2026-07-01 00:00:00');"
-                            u"select 日期 from d_fkinfo order by 日期"_s);
+    const Rows times = rows(m_db->connection(), u"insert into d_fkinfo(日期) values ('2026-06-30 23:30:00');"
+                                                u"insert into d_fkinfo(日期) values ('2026-07-01 00:00:00');"
+                                                u"select 日期 from d_fkinfo order by 日期"_s);
     if (zone.isNull())
         qunsetenv("TZ");
     else

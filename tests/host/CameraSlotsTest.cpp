@@ -38,16 +38,16 @@ QByteArray initialSettings()
     return QByteArray("[DLINFO]\r\n"
                       "; written by the setup program\r\n"
                       "IP=")
-        + granary::ScrambleIniValue(u"服务器"_s)
-        + QByteArray("\r\n"
-                     "US=sa\r\n"
-                     "PROVIDER=SQLITE\r\n"
-                     "\r\n"
-                     "[TDC]\r\n"
-                     "IP=10.0.0.99\r\n"
-                     "US=old\r\n"
-                     "PW=oldpw\r\n"
-                     "DK=8000\r\n");
+           + granary::ScrambleIniValue(u"服务器"_s)
+           + QByteArray("\r\n"
+                        "US=sa\r\n"
+                        "PROVIDER=SQLITE\r\n"
+                        "\r\n"
+                        "[TDC]\r\n"
+                        "IP=10.0.0.99\r\n"
+                        "US=old\r\n"
+                        "PW=oldpw\r\n"
+                        "DK=8000\r\n");
 }
 
 QByteArray connectionSection()
@@ -115,29 +115,29 @@ void CameraSlotsTest::slotsWriteTheirSections_data()
 
     const Camera oldSlot3 = {u"TDC"_s, u"10.0.0.99"_s, u"old"_s, u"oldpw"_s, u"8000"_s};
 
-    QTest::newRow("slots 1 to 5")
-        << Cameras {{u"10.0.0.1"_s, u"admin"_s, u"pw1"_s, u"37777"_s, u"1"_s},
-                    {u"10.0.0.2"_s, u"管理员"_s, u"密码2"_s, u"37778"_s, u"2"_s},
-                    {u"10.0.0.3"_s, u"u3"_s, u"pw3"_s, u"37779"_s, u"3"_s},
-                    {u"10.0.0.4"_s, u"u4"_s, u"pw4"_s, u"37780"_s, u"4"_s},
-                    {u"10.0.0.5"_s, u"u5"_s, u"pw5"_s, u"37781"_s, u"5"_s}}
-        << Cameras {{u"TDA"_s, u"10.0.0.1"_s, u"admin"_s, u"pw1"_s, u"37777"_s},
-                    {u"TDB"_s, u"10.0.0.2"_s, u"管理员"_s, u"密码2"_s, u"37778"_s},
-                    {u"TDC"_s, u"10.0.0.3"_s, u"u3"_s, u"pw3"_s, u"37779"_s},
-                    {u"TDD"_s, u"10.0.0.4"_s, u"u4"_s, u"pw4"_s, u"37780"_s},
-                    {u"TDE"_s, u"10.0.0.5"_s, u"u5"_s, u"pw5"_s, u"37781"_s}};
+    QTest::newRow("slots 1 to 5") << Cameras{{u"10.0.0.1"_s, u"admin"_s, u"pw1"_s, u"37777"_s, u"1"_s},
+                                             {u"10.0.0.2"_s, u"管理员"_s, u"密码2"_s, u"37778"_s, u"2"_s},
+                                             {u"10.0.0.3"_s, u"u3"_s, u"pw3"_s, u"37779"_s, u"3"_s},
+                                             {u"10.0.0.4"_s, u"u4"_s, u"pw4"_s, u"37780"_s, u"4"_s},
+                                             {u"10.0.0.5"_s, u"u5"_s, u"pw5"_s, u"37781"_s, u"5"_s}}
+                                  << Cameras{{u"TDA"_s, u"10.0.0.1"_s, u"admin"_s, u"pw1"_s, u"37777"_s},
+                                             {u"TDB"_s, u"10.0.0.2"_s, u"管理员"_s, u"密码2"_s, u"37778"_s},
+                                             {u"TDC"_s, u"10.0.0.3"_s, u"u3"_s, u"pw3"_s, u"37779"_s},
+                                             {u"TDD"_s, u"10.0.0.4"_s, u"u4"_s, u"pw4"_s, u"37780"_s},
+                                             {u"TDE"_s, u"10.0.0.5"_s, u"u5"_s, u"pw5"_s, u"37781"_s}};
     QTest::newRow("slots other than 1 to 5 write nothing")
-        << Cameras {{u"10.0.0.10"_s, u"u0"_s, u"pw0"_s, u"1"_s, u"0"_s},
-                    {u"10.0.0.16"_s, u"u6"_s, u"pw6"_s, u"6"_s, u"6"_s},
-                    {u"10.0.0.11"_s, u"u01"_s, u"pw01"_s, u"11"_s, u"01"_s},
-                    {u"10.0.0.12"_s, u"u12"_s, u"pw12"_s, u"12"_s, u""_s}}
-        << Cameras {oldSlot3};
+        << Cameras{{u"10.0.0.10"_s, u"u0"_s, u"pw0"_s, u"1"_s, u"0"_s},
+                   {u"10.0.0.16"_s, u"u6"_s, u"pw6"_s, u"6"_s, u"6"_s},
+                   {u"10.0.0.11"_s, u"u01"_s, u"pw01"_s, u"11"_s, u"01"_s},
+                   {u"10.0.0.12"_s, u"u12"_s, u"pw12"_s, u"12"_s, u""_s}}
+        << Cameras{oldSlot3};
     QTest::newRow("a slot without a camera keeps its old section")
-        << Cameras {{u"10.0.0.1"_s, u"admin"_s, u"pw1"_s, u"37777"_s, u"1"_s},
-                    {u"10.0.0.5"_s, u"u5"_s, u"pw5"_s, u"37781"_s, u"5"_s}}
-        << Cameras {{u"TDA"_s, u"10.0.0.1"_s, u"admin"_s, u"pw1"_s, u"37777"_s}, oldSlot3,
-                    {u"TDE"_s, u"10.0.0.5"_s, u"u5"_s, u"pw5"_s, u"37781"_s}};
-    QTest::newRow("no cameras") << Cameras {} << Cameras {oldSlot3};
+        << Cameras{{u"10.0.0.1"_s, u"admin"_s, u"pw1"_s, u"37777"_s, u"1"_s},
+                   {u"10.0.0.5"_s, u"u5"_s, u"pw5"_s, u"37781"_s, u"5"_s}}
+        << Cameras{{u"TDA"_s, u"10.0.0.1"_s, u"admin"_s, u"pw1"_s, u"37777"_s},
+                   oldSlot3,
+                   {u"TDE"_s, u"10.0.0.5"_s, u"u5"_s, u"pw5"_s, u"37781"_s}};
+    QTest::newRow("no cameras") << Cameras{} << Cameras{oldSlot3};
 }
 
 void CameraSlotsTest::slotsWriteTheirSections()
@@ -150,8 +150,8 @@ void CameraSlotsTest::slotsWriteTheirSections()
 
     const IniFile ini(m_iniPath);
     for (const QString &section : kSections) {
-        const auto wanted = std::find_if(expected.cbegin(), expected.cend(),
-                                         [&](const Camera &e) { return e[0] == section; });
+        const auto wanted =
+            std::find_if(expected.cbegin(), expected.cend(), [&](const Camera &e) { return e[0] == section; });
         if (wanted == expected.cend()) {
             for (const QString &key : {u"IP"_s, u"US"_s, u"PW"_s, u"DK"_s})
                 QVERIFY2(!ini.hasKey(section, key), qPrintable(section + u' ' + key));

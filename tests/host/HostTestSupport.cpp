@@ -10,8 +10,7 @@
 
 namespace granary::test {
 
-void writeStoredConnection(const TestProgramFolder &folder, const db::ConnectionSettings &settings,
-                           PasswordForm form)
+void writeStoredConnection(const TestProgramFolder &folder, const db::ConnectionSettings &settings, PasswordForm form)
 {
     IniFile ini(folder.settingsFilePath());
     const QString section = QStringLiteral("DLINFO");

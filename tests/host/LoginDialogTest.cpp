@@ -2,8 +2,8 @@
 // name list, the check with its trimming rules, plain passwords re-stored
 // hashed, and what a login hands to the main window.
 
-#include "HostTestSupport.h"
 #include "LoginDialog.h"
+#include "HostTestSupport.h"
 #include "MainWindow.h"
 
 #include "TestDatabase.h"
@@ -50,8 +50,8 @@ public:
         writeStoredConnection(folder, database.settings());
         exec(database.connection(), u"delete from a_czyh"_s);
         for (const Operator &op : operators) {
-            const QString stored = op.password.startsWith(u"hash:"_s) ? MakePasswordHash(op.password.mid(5))
-                                                                      : op.password;
+            const QString stored =
+                op.password.startsWith(u"hash:"_s) ? MakePasswordHash(op.password.mid(5)) : op.password;
             exec(database.connection(), u"insert into a_czyh (姓名,密码,权限) values (?,?,?)"_s,
                  {op.name, stored, op.permissions});
         }
@@ -59,10 +59,7 @@ public:
     }
 
     // The a_czyh row of the n-th operator inserted (0-based): ID and 密码.
-    int idOf(int n)
-    {
-        return rows(database.connection(), u"select ID from a_czyh order by ID"_s).at(n).at(0).toInt();
-    }
+    int idOf(int n) { return rows(database.connection(), u"select ID from a_czyh order by ID"_s).at(n).at(0).toInt(); }
     QString storedPasswordOf(int id)
     {
         return rows(database.connection(), u"select 密码 from a_czyh where ID="_s + QString::number(id)).at(0).at(0);
@@ -105,8 +102,8 @@ void LoginDialogTest::initTestCase()
 
 void LoginDialogTest::listsEveryOperatorByName()
 {
-    LoginFixture fixture({{u"zhao"_s, u"hash:1"_s, u"★"_s}, {u"admin"_s, u"hash:2"_s, u"★"_s},
-                          {u"li"_s, u"hash:3"_s, u"★"_s}});
+    LoginFixture fixture(
+        {{u"zhao"_s, u"hash:1"_s, u"★"_s}, {u"admin"_s, u"hash:2"_s, u"★"_s}, {u"li"_s, u"hash:3"_s, u"★"_s}});
     QCOMPARE(fixture.main->Hint, startup::Connected);
     Tfrm_dl dialog(*fixture.main);
 
@@ -144,8 +141,7 @@ void LoginDialogTest::login_data()
         << QList<Operator>{{u"王五"_s, u"abc "_s, u"★"_s}} << u"王五"_s << u"abc"_s << 0 << u"王五"_s;
     QTest::newRow("a name quote is plain data")
         << QList<Operator>{{u"o'neil"_s, u"hash:pw"_s, u"★"_s}} << u"o'neil"_s << u"pw"_s << 0 << u"o'neil"_s;
-    QTest::newRow("an injected name matches nothing")
-        << one << u"' or '1'='1"_s << u"麦子2024"_s << -1 << QString();
+    QTest::newRow("an injected name matches nothing") << one << u"' or '1'='1"_s << u"麦子2024"_s << -1 << QString();
 
     const QList<Operator> twins{{u"李四"_s, u"hash:first"_s, u"★一★"_s}, {u"李四"_s, u"hash:second"_s, u"★二★"_s}};
     QTest::newRow("same name, first password") << twins << u"李四"_s << u"first"_s << 0 << u"李四"_s;

@@ -2,9 +2,9 @@
 // the module loader with a test module library, the closing with the release
 // of every library, the weighbridge reading, and the small commands.
 
+#include "MainWindow.h"
 #include "AboutDialog.h"
 #include "HostTestSupport.h"
-#include "MainWindow.h"
 
 #include "TestDatabase.h"
 #include "TestDialogs.h"
@@ -62,8 +62,7 @@ QString allPermissions()
 // The lines the test module wrote, each "<event>" for the library at path.
 class ModuleLog {
 public:
-    ModuleLog()
-        : m_path(m_dir.filePath(u"modules.log"_s))
+    ModuleLog() : m_path(m_dir.filePath(u"modules.log"_s))
     {
         qputenv("GRANARY_TEST_MODULE_LOG", QFile::encodeName(m_path));
     }
@@ -255,10 +254,10 @@ void MainWindowTest::menuAndToolbarAsTheOperatorSeesThem()
         QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
         QCOMPARE(button->size(), QSize(52, 52));
     }
-    QCOMPARE(toolbar, (QStringList{u"bt_xz=发号定价"_s, u"bt_xg=称量毛重"_s, u"bt_bc=称量皮重"_s, u"bt_cz=付款结账"_s,
-                                   u"bt_sx=收购统计"_s, u"bt_cxfh=销售发号"_s, u"bt_cxmz=销售皮重"_s,
-                                   u"bt_cxpz=销售毛重"_s, u"bsSkinSpeedButton1=数据录入"_s,
-                                   u"bsSkinSpeedButton2=定制说明"_s, u"bt_cls=关闭"_s}));
+    QCOMPARE(toolbar,
+             (QStringList{u"bt_xz=发号定价"_s, u"bt_xg=称量毛重"_s, u"bt_bc=称量皮重"_s, u"bt_cz=付款结账"_s,
+                          u"bt_sx=收购统计"_s, u"bt_cxfh=销售发号"_s, u"bt_cxmz=销售皮重"_s, u"bt_cxpz=销售毛重"_s,
+                          u"bsSkinSpeedButton1=数据录入"_s, u"bsSkinSpeedButton2=定制说明"_s, u"bt_cls=关闭"_s}));
     QCOMPARE(fixture.tabCaptions(), QStringList{u"欢迎使用穗川软件"_s});
 }
 
@@ -339,8 +338,7 @@ void MainWindowTest::everyItemOpensItsModuleTab()
     QVERIFY(fixture.moduleForm(caption));
     // The entry gets the tab sheet, the weighbridge edit, the operator's ID
     // and the open connection.
-    QCOMPARE(fixture.log.events(moduleFile),
-             (QStringList{u"load"_s, u"show "_s + caption + u"|42|001234|open"_s}));
+    QCOMPARE(fixture.log.events(moduleFile), (QStringList{u"load"_s, u"show "_s + caption + u"|42|001234|open"_s}));
 }
 
 void MainWindowTest::toolbarButtonsOpenTheirItems_data()
@@ -421,8 +419,7 @@ void MainWindowTest::openTabIsOnlyActivated()
     QCOMPARE(fixture.currentCaption(), u"发号定价"_s);
     QVERIFY(form);
     QCOMPARE(fixture.moduleForm(u"发号定价"_s), form.data());
-    QCOMPARE(fixture.log.events(u"korb/buyticket.so"_s),
-             (QStringList{u"load"_s, u"show 发号定价|42|0|open"_s}));
+    QCOMPARE(fixture.log.events(u"korb/buyticket.so"_s), (QStringList{u"load"_s, u"show 发号定价|42|0|open"_s}));
 }
 
 void MainWindowTest::closedFormReopensFromLoadedLibrary()
@@ -466,8 +463,8 @@ void MainWindowTest::loaderRunsEveryOverriddenStep()
     QCOMPARE(fixture.tabCaptions(), QStringList{u"欢迎使用穗川软件"_s});
     QCOMPARE(fixture.log.events(u"korb/buyticket.so"_s),
              (QStringList{u"load"_s, u"show 发号定价|42|012340|open"_s, u"FormCreate alone"_s, u"FormShow alone"_s,
-                          u"LoadOpeningData 42: tag 42, weight 012340, query open in page"_s,
-                          u"FormClose in page"_s, u"close"_s}));
+                          u"LoadOpeningData 42: tag 42, weight 012340, query open in page"_s, u"FormClose in page"_s,
+                          u"close"_s}));
 }
 
 void MainWindowTest::unloadableModuleLeavesNoTab_data()

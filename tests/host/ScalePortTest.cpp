@@ -143,7 +143,7 @@ void ScalePortTest::pollReadsEachPollsBytes_data()
     QTest::addColumn<QVariantList>("readings");
 
     const auto one = [](const char *bytes, const QString &reading) {
-        QTest::newRow(bytes) << QByteArrayList {QByteArray(bytes)} << QVariantList {reading};
+        QTest::newRow(bytes) << QByteArrayList{QByteArray(bytes)} << QVariantList{reading};
     };
     one("+0012345", u"001234"_s);
     one("AB+12", u"12"_s);
@@ -152,25 +152,26 @@ void ScalePortTest::pollReadsEachPollsBytes_data()
     one("+001200+001300", u"001200"_s);
     one("12", u"12"_s);
 
-    QTest::newRow("frame split over two polls")
-        << QByteArrayList {"+0012", "345"} << QVariantList {u"0012"_s, u"345"_s};
+    QTest::newRow("frame split over two polls") << QByteArrayList{"+0012", "345"} << QVariantList{u"0012"_s, u"345"_s};
     QTest::newRow("nothing arrived keeps the reading")
-        << QByteArrayList {"+000100", ""} << QVariantList {u"000100"_s, QVariant()};
-    QTest::newRow("a zero byte ends the text")
-        << QByteArrayList {QByteArray("+00\0" "1234", 8)} << QVariantList {u"00"_s};
+        << QByteArrayList{"+000100", ""} << QVariantList{u"000100"_s, QVariant()};
+    QTest::newRow("a zero byte ends the text") << QByteArrayList{QByteArray("+00\0"
+                                                                            "1234",
+                                                                            8)}
+                                               << QVariantList{u"00"_s};
     QTest::newRow("a zero byte first gives an empty reading")
-        << QByteArrayList {QByteArray("\0+001234", 8)} << QVariantList {u""_s};
+        << QByteArrayList{QByteArray("\0+001234", 8)} << QVariantList{u""_s};
     // "毛重" in code page 936: six characters, not six bytes.
-    QTest::newRow("code page 936 without plus")
-        << QByteArrayList {"\xC3\xAB\xD6\xD8" "12345678"} << QVariantList {u"毛重1234"_s};
+    QTest::newRow("code page 936 without plus") << QByteArrayList{"\xC3\xAB\xD6\xD8"
+                                                                  "12345678"}
+                                                << QVariantList{u"毛重1234"_s};
     QTest::newRow("code page 936 before plus")
-        << QByteArrayList {"\xC3\xAB\xD6\xD8+0012345"} << QVariantList {u"001234"_s};
+        << QByteArrayList{"\xC3\xAB\xD6\xD8+0012345"} << QVariantList{u"001234"_s};
 
     QTest::newRow("1024 waiting bytes are read whole")
-        << QByteArrayList {QByteArray(1016, '9') + "+0056789"} << QVariantList {u"005678"_s};
+        << QByteArrayList{QByteArray(1016, '9') + "+0056789"} << QVariantList{u"005678"_s};
     QTest::newRow("1025 waiting bytes are discarded, the next poll reads fresh data")
-        << QByteArrayList {QByteArray(1017, '9') + "+0056789", "+000500"}
-        << QVariantList {QVariant(), u"000500"_s};
+        << QByteArrayList{QByteArray(1017, '9') + "+0056789", "+000500"} << QVariantList{QVariant(), u"000500"_s};
 }
 
 void ScalePortTest::pollReadsEachPollsBytes()
@@ -202,7 +203,7 @@ void ScalePortTest::portIsSetTo1200Baud8N1Raw()
     ScalePort port;
     QVERIFY2(port.open(), qPrintable(port.errorText()));
 
-    termios line {};
+    termios line{};
     QCOMPARE(::tcgetattr(pty.probe(), &line), 0);
     QCOMPARE(::cfgetispeed(&line), speed_t(B1200));
     QCOMPARE(::cfgetospeed(&line), speed_t(B1200));
@@ -214,7 +215,8 @@ void ScalePortTest::portIsSetTo1200Baud8N1Raw()
 
     // Bytes that a cooked line would change (CR, ^C, the eighth bit) arrive
     // as sent.
-    QVERIFY(pty.send("\r\x03\xC3\xAB" "12"));
+    QVERIFY(pty.send("\r\x03\xC3\xAB"
+                     "12"));
     QCOMPARE(asVariant(port.poll()), QVariant(u"\r\x03毛12"_s));
 }
 

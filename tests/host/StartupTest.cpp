@@ -63,8 +63,8 @@ void typeConnection(Tfrm_xtsz &dialog, const QString &server, const QString &use
 }
 
 // The start-up hooks of a test: record what appears, then act as given.
-StartupHooks hooksFor(Observed &observed, const TestDatabase &database,
-                      std::function<void(Tfrm_xtsz &)> onSettings, std::function<void(Tfrm_dl &)> onLogin)
+StartupHooks hooksFor(Observed &observed, const TestDatabase &database, std::function<void(Tfrm_xtsz &)> onSettings,
+                      std::function<void(Tfrm_dl &)> onLogin)
 {
     StartupHooks hooks;
     hooks.options.databaseName = database.settings().database;
@@ -182,8 +182,8 @@ void StartupTest::firstStartStoresTypedConnectionAndLeadsToLogin()
             fileExistedAtDialog = folder.settingsFileExists();
             fileAtDialog = folder.settingsFileBytes();
             // The setup program names the engine; the dialog keeps it.
-            IniFile(folder.settingsFilePath()).writeString(QStringLiteral("DLINFO"), QStringLiteral("PROVIDER"),
-                                                         db::providerName(good.engine));
+            IniFile(folder.settingsFilePath())
+                .writeString(QStringLiteral("DLINFO"), QStringLiteral("PROVIDER"), db::providerName(good.engine));
             typeConnection(dialog, u"  "_s + good.server + u" \t"_s, good.user + u' ', good.password);
             dialog.bt_dl->click();
         },
@@ -293,12 +293,11 @@ void StartupTest::storedConnectionLeadsToLoginAndMainWindow()
          {u"值班员"_s, MakePasswordHash(u"pass-1"_s), u"★发号定价★"_s});
 
     Observed observed;
-    const StartupHooks hooks = hooksFor(
-        observed, database, cancelSettings, [](Tfrm_dl &dialog) {
-            dialog.et_yhm->setEditText(u"值班员"_s);
-            dialog.et_pw->setText(u"pass-1"_s);
-            dialog.bt_dl->click();
-        });
+    const StartupHooks hooks = hooksFor(observed, database, cancelSettings, [](Tfrm_dl &dialog) {
+        dialog.et_yhm->setEditText(u"值班员"_s);
+        dialog.et_pw->setText(u"pass-1"_s);
+        dialog.bt_dl->click();
+    });
     const std::unique_ptr<Tfm_main> main = StartHost(hooks);
 
     QVERIFY(main);
@@ -492,8 +491,8 @@ void StartupTest::unknownStoredEngineIsNamed()
     QCOMPARE(observed.stateAfterCreation, startup::Disconnected);
     QCOMPARE(observed.settingsDialogs, 1);
     QCOMPARE(responder.texts(),
-             QStringList{u"设置文件中保存的数据库类型“"_s + IniFile(folder.settingsFilePath())
-                             .readString(u"DLINFO"_s, u"PROVIDER"_s).trimmed()
+             QStringList{u"设置文件中保存的数据库类型“"_s
+                         + IniFile(folder.settingsFilePath()).readString(u"DLINFO"_s, u"PROVIDER"_s).trimmed()
                          + u"”未知（应为 SQLITE 或 PGSQL），请用数据库安装程序重新设置。"_s});
 }
 
@@ -524,8 +523,9 @@ void StartupTest::userOutsideCodePage936IsRefused()
 
     QVERIFY(!main);
     QVERIFY(stillOpen);
-    QCOMPARE(responder.texts(),
-             QStringList{u"“数据库用户”中含有设置文件无法保存的字符（只能保存中文代码页 936 中的字符），请重新输入！"_s});
+    QCOMPARE(
+        responder.texts(),
+        QStringList{u"“数据库用户”中含有设置文件无法保存的字符（只能保存中文代码页 936 中的字符），请重新输入！"_s});
     QCOMPARE(folder.settingsFileBytes(), before);
     QCOMPARE(observed.loginDialogs, 0);
 }
@@ -643,8 +643,8 @@ void StartupTest::databaseIsAlwaysTavkKorb()
     writeStoredConnection(folder, database.settings());
     // Keys that would name another database if the host read any of them:
     // on PostgreSQL the test's own database, on SQLite a file that is not there.
-    const QString other = database.engine() == db::Engine::PostgreSQL ? database.settings().database
-                                                                      : u"TAVK_KORB_OTHER"_s;
+    const QString other =
+        database.engine() == db::Engine::PostgreSQL ? database.settings().database : u"TAVK_KORB_OTHER"_s;
     IniFile ini(folder.settingsFilePath());
     for (const QString &key : {u"DATABASE"_s, u"DB"_s, u"Initial Catalog"_s})
         ini.writeString(u"DLINFO"_s, key, other);

@@ -22,16 +22,16 @@ private Q_SLOTS:
 
 void CellSumsTest::cellsAddUpAsTheDatabaseSums_data()
 {
-    QTest::addColumn<QString>("fill");    // rows of b_slinfo
-    QTest::addColumn<QString>("cell");    // the grid column's expression
+    QTest::addColumn<QString>("fill"); // rows of b_slinfo
+    QTest::addColumn<QString>("cell"); // the grid column's expression
     QTest::addColumn<QString>("total");
 
     const auto rows = [](int n, const QString &columns, const QString &values) {
         return u"with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-               u"insert into b_slinfo(%2) select %3 from n"_s.arg(n).arg(columns, values);
+               u"insert into b_slinfo(%2) select %3 from n"_s.arg(n)
+                   .arg(columns, values);
     };
-    QTest::newRow("300 payments of 1523.47") << rows(300, u"实付金额"_s, u"1523.47"_s) << u"实付金额"_s
-                                             << u"457041"_s;
+    QTest::newRow("300 payments of 1523.47") << rows(300, u"实付金额"_s, u"1523.47"_s) << u"实付金额"_s << u"457041"_s;
     QTest::newRow("net weights of 10000.3 - 10000.1")
         << rows(100, u"毛重,皮重"_s, u"10000.3, 10000.1"_s) << u"毛重 - 皮重"_s << u"20"_s;
     QTest::newRow("what is still owed, a cent each")

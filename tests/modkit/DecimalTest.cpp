@@ -30,8 +30,8 @@ void DecimalTest::sumOfTexts_data()
     QTest::newRow("net weight difference") << QStringList{u"10000.3"_s, u"-10000.1"_s} << u"0.2"_s;
     QTest::newRow("owed cent") << QStringList{u"10000"_s, u"-9999.99"_s, u"-0.01"_s} << u"0"_s;
     QTest::newRow("negative total") << QStringList{u"-35.4"_s, u"-0.6"_s} << u"-36"_s;
-    QTest::newRow("engine tail rounded to 15 digits") << QStringList{u"0.199999999998909"_s, u"0"_s}
-                                                     << u"0.199999999998909"_s;
+    QTest::newRow("engine tail rounded to 15 digits")
+        << QStringList{u"0.199999999998909"_s, u"0"_s} << u"0.199999999998909"_s;
     // Kept to eighteen decimal places.
     QTest::newRow("exponent form of a field") << QStringList{u"2.18278520258686e-13"_s} << u"0.000000000000218279"_s;
     QTest::newRow("nothing") << QStringList{} << u"0"_s;
@@ -39,18 +39,16 @@ void DecimalTest::sumOfTexts_data()
     // Values that an old database or another program left in a number
     // column; the total shows them as their fields do.
     QTest::newRow("payable of a huge price") << QStringList{u"2e+30"_s, u"1523.47"_s} << u"2e+30"_s;
-    QTest::newRow("huge values cancel exactly")
-        << QStringList{u"2e+30"_s, u"1523.47"_s, u"-2e+30"_s} << u"1523.47"_s;
-    QTest::newRow("above 10^15 in exponent form") << QStringList{u"123456789012345678901"_s}
-                                                 << u"1.23456789012346e+20"_s;
+    QTest::newRow("huge values cancel exactly") << QStringList{u"2e+30"_s, u"1523.47"_s, u"-2e+30"_s} << u"1523.47"_s;
+    QTest::newRow("above 10^15 in exponent form")
+        << QStringList{u"123456789012345678901"_s} << u"1.23456789012346e+20"_s;
     QTest::newRow("2^128 + 1 less 2^128")
         << QStringList{u"340282366920938463463374607431768211457"_s, u"-340282366920938463463374607431768211456"_s}
         << u"1"_s;
     QTest::newRow("a long numeric's last decimal")
         << QStringList{u"100000000000000000000000.000000000000000001"_s, u"-100000000000000000000000"_s}
         << u"0.000000000000000001"_s;
-    QTest::newRow("PostgreSQL's largest exponents") << QStringList{u"1e+400"_s, u"12.5"_s, u"-1e+400"_s}
-                                                   << u"12.5"_s;
+    QTest::newRow("PostgreSQL's largest exponents") << QStringList{u"1e+400"_s, u"12.5"_s, u"-1e+400"_s} << u"12.5"_s;
     QTest::newRow("far below a cent") << QStringList{u"1e-400"_s} << u"0"_s;
     QTest::newRow("negative huge") << QStringList{u"-9.99999999999999999e+40"_s} << u"-1e+41"_s;
     // The field of a double beyond its range; added as a double adds.

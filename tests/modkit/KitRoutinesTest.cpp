@@ -17,16 +17,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("values");
         QTest::newRow("empty list") << u"/"_s << QStringList();
         QTest::newRow("two values") << u"/小麦/玉米/"_s << QStringList{u"小麦"_s, u"玉米"_s};
-        QTest::newRow("blanks separate values") << u"/小麦/ 玉米 /红 麦/"_s
-                                                << QStringList{u"小麦"_s, u"玉米"_s, u"红"_s, u"麦"_s};
+        QTest::newRow("blanks separate values")
+            << u"/小麦/ 玉米 /红 麦/"_s << QStringList{u"小麦"_s, u"玉米"_s, u"红"_s, u"麦"_s};
         QTest::newRow("quoted value") << u"/\"红 麦\"/玉米/"_s << QStringList{u"红 麦"_s, u"玉米"_s};
         QTest::newRow("quote without end") << u"/\"红 麦/玉米/"_s << QStringList{u"红 麦/玉米"_s};
         QTest::newRow("empty text") << QString() << QStringList();
         QTest::newRow("only blanks and controls") << u" \t\r\n "_s << QStringList();
         QTest::newRow("no slashes") << u"小麦"_s << QStringList{u"小麦"_s};
         QTest::newRow("no leading slash") << u"小麦/玉米"_s << QStringList{u"小麦"_s, u"玉米"_s};
-        QTest::newRow("duplicates kept in order") << u"/玉米/小麦/玉米/"_s
-                                                  << QStringList{u"玉米"_s, u"小麦"_s, u"玉米"_s};
+        QTest::newRow("duplicates kept in order")
+            << u"/玉米/小麦/玉米/"_s << QStringList{u"玉米"_s, u"小麦"_s, u"玉米"_s};
         QTest::newRow("empty values dropped") << u"//小麦///"_s << QStringList{u"小麦"_s};
         QTest::newRow("line breaks separate") << u"/a\r\nb/\tc/"_s << QStringList{u"a"_s, u"b"_s, u"c"_s};
         QTest::newRow("doubled quote inside quotes") << u"/\"5\"\"寸\"/"_s << QStringList{u"5\"寸"_s};
@@ -50,13 +50,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("plain values as typed") << QStringList{u"小麦"_s, u" 玉米 "_s} << u"/小麦/ 玉米 /"_s
-                                               << QStringList{u"小麦"_s, u"玉米"_s};
+        QTest::newRow("plain values as typed")
+            << QStringList{u"小麦"_s, u" 玉米 "_s} << u"/小麦/ 玉米 /"_s << QStringList{u"小麦"_s, u"玉米"_s};
         QTest::newRow("inner blank") << QStringList{u" 红 麦"_s} << u"/\"红 麦\"/"_s << QStringList{u"红 麦"_s};
-        QTest::newRow("inner tab and quote") << QStringList{u"5\"\t寸"_s} << u"/\"5\"\"\t寸\"/"_s
-                                             << QStringList{u"5\"\t寸"_s};
-        QTest::newRow("quoted by the operator") << QStringList{u"\"红 麦\""_s} << u"/\"红 麦\"/"_s
-                                                << QStringList{u"红 麦"_s};
+        QTest::newRow("inner tab and quote")
+            << QStringList{u"5\"\t寸"_s} << u"/\"5\"\"\t寸\"/"_s << QStringList{u"5\"\t寸"_s};
+        QTest::newRow("quoted by the operator")
+            << QStringList{u"\"红 麦\""_s} << u"/\"红 麦\"/"_s << QStringList{u"红 麦"_s};
         QTest::newRow("blank lines left out") << QStringList{u""_s, u"  "_s, u"a"_s} << u"/a/"_s << QStringList{u"a"_s};
         QTest::newRow("nothing") << QStringList() << u"/"_s << QStringList();
     }
@@ -142,7 +142,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("trimmed");
         QTest::newRow("blanks") << u"  admin  "_s << u"admin"_s;
-        QTest::newRow("controls") << u"\t\r\n\x01" "admin\x1F"_s << u"admin"_s;
+        QTest::newRow("controls") << u"\t\r\n\x01"
+                                     "admin\x1F"_s
+                                  << u"admin"_s;
         QTest::newRow("inside kept") << u" 红 麦 "_s << u"红 麦"_s;
         QTest::newRow("only blanks") << u" \t "_s << QString();
         QTest::newRow("full-width blank kept") << u"\u3000a"_s << u"\u3000a"_s;

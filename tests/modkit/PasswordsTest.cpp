@@ -23,7 +23,8 @@ private Q_SLOTS:
         QTest::newRow("hash, other password") << u"admin1"_s << adminHash << false << false;
         QTest::newRow("hash, other case") << u"Admin"_s << adminHash << false << false;
         QTest::newRow("hash, typed with a trailing blank") << u"admin "_s << adminHash << true << false;
-        QTest::newRow("hash made with a trailing blank") << u"admin"_s << MakePasswordHash(u"admin  "_s) << true << false;
+        QTest::newRow("hash made with a trailing blank")
+            << u"admin"_s << MakePasswordHash(u"admin  "_s) << true << false;
         QTest::newRow("hash, a leading blank counts") << u" admin"_s << adminHash << false << false;
         QTest::newRow("hash, empty password") << QString() << MakePasswordHash(QString()) << true << false;
         QTest::newRow("hash, Chinese") << u"粮库"_s << MakePasswordHash(u"粮库"_s) << true << false;

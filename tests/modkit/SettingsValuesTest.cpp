@@ -111,8 +111,8 @@ private Q_SLOTS:
         test::TestProgramFolder folder;
         const QByteArray ip = ScrambleIniValue(u"192.168.0.9"_s);
         const QByteArray us = ScrambleIniValue(u"sa"_s);
-        folder.writeSettingsLines({"[DLINFO]", "IP=" + ip, "US=" + us, "PW=" + ScrambleIniValue(u"粮库pw"_s), "",
-                                   "[TDA]", "IP=10.0.0.5"});
+        folder.writeSettingsLines(
+            {"[DLINFO]", "IP=" + ip, "US=" + us, "PW=" + ScrambleIniValue(u"粮库pw"_s), "", "[TDA]", "IP=10.0.0.5"});
 
         IniFile ini(SettingsFilePath());
         const QByteArray storedPw = ini.readRaw(u"DLINFO"_s, u"PW"_s);

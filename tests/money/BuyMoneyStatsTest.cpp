@@ -63,7 +63,6 @@ private:
         return host->form(host->openModule(u"qlgl"_s, u"buymoneystats"_s), u"fm_buymoneystats"_s);
     }
 
-
     static void setRange(QWidget *form, const Range &range)
     {
         component<QDateEdit>(form, u"dt_rq1"_s)->setDate(range.first);
@@ -159,7 +158,7 @@ private Q_SLOTS:
             QCOMPARE(component<QPushButton>(form, buttons[i])->text(), captions[i]);
 
         QCOMPARE(shownRow(grid(form, u"g0"_s), 0), (QStringList{u"序号"_s, u"姓名"_s, u"发款总额"_s, u"收购总额"_s,
-                                                              u"应缴总额"_s, u"实缴总额"_s, u"未缴金额"_s}));
+                                                                u"应缴总额"_s, u"实缴总额"_s, u"未缴金额"_s}));
         QCOMPARE(shownRow(grid(form, u"g1"_s), 0),
                  (QStringList{u"序号"_s, u"发款人"_s, u"收款人"_s, u"金额"_s, u"日期"_s, u"ID"_s}));
         QCOMPARE(shownRow(grid(form, u"g2"_s), 0),
@@ -235,8 +234,7 @@ private Q_SLOTS:
         QCOMPARE(g2, (QList<QStringList>{
                          {u"1"_s, u"admin"_s, u"A张"_s, u"1200"_s, u"2026-03-02 17:30:00"_s, transfers[2][2]},
                      }));
-        const QList<QStringList> records =
-            f->select(u"select ID from b_fkinfo where 付款人='A张' order by ID"_s);
+        const QList<QStringList> records = f->select(u"select ID from b_fkinfo where 付款人='A张' order by ID"_s);
         QList<QStringList> g3 = shownRows(grid(form, u"g3"_s));
         g3.removeFirst();
         QCOMPARE(g3, (QList<QStringList>{
@@ -280,8 +278,8 @@ private Q_SLOTS:
         QCOMPARE(paid.readAll(),
                  gbk::encode(u"序号,收购单号,姓名,品种,单价,毛重,皮重,净重,应付金额,付款金额,付款日期,付款人,ID,\r\n"
                              u"1,0301-001,卖粮人,小麦,1.2,5000,1000,4000,9600,2500,2026-03-01,A张,%1,\r\n"
-                             u"2,0303-001,卖粮人,小麦,1.2,5000,1000,4000,9600,1800.25,2026-03-03,A张,%2,\r\n"_s
-                                 .arg(records[0][0], records[1][0])));
+                             u"2,0303-001,卖粮人,小麦,1.2,5000,1000,4000,9600,1800.25,2026-03-03,A张,%2,\r\n"_s.arg(
+                                 records[0][0], records[1][0])));
         const QString disbursements = readFile(folder.filePath(u"发款.csv"_s));
         QVERIFY2(disbursements.startsWith(u"序号,发款人,收款人,金额,日期,ID,\r\n1,admin,A张,5000,2026-03-01,"_s),
                  qPrintable(disbursements));

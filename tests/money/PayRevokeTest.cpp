@@ -64,9 +64,9 @@ private Q_SLOTS:
                 QVERIFY2(columnShowsWhole(g, col), qPrintable(kHeaders.at(col)));
         }
         QCOMPARE(ids(form), (QStringList{first, second}));
-        QCOMPARE(gridRow(g, 1), (QStringList{QString(), u"1"_s, u"1219-001"_s, u"王建国"_s, u"13900001111"_s,
-                                             u"货车"_s, u"苏A12345"_s, u"小麦"_s, u"二等"_s, u"1.18"_s, u"5200"_s,
-                                             u"1800"_s, u"3400"_s, u"8024"_s, u"8024"_s, dayText(0), first}));
+        QCOMPARE(gridRow(g, 1), (QStringList{QString(), u"1"_s, u"1219-001"_s, u"王建国"_s, u"13900001111"_s, u"货车"_s,
+                                             u"苏A12345"_s, u"小麦"_s, u"二等"_s, u"1.18"_s, u"5200"_s, u"1800"_s,
+                                             u"3400"_s, u"8024"_s, u"8024"_s, dayText(0), first}));
         QCOMPARE(g->cell(14, 2), u"8000"_s);
         QCOMPARE(g->row(), 1);
 
@@ -87,7 +87,7 @@ private Q_SLOTS:
 
     void revokeReturnsTheTicketToThePayDesk_data()
     {
-        QTest::addColumn<int>("pick"); // 0: the row shown selected after the fill
+        QTest::addColumn<int>("pick");     // 0: the row shown selected after the fill
         QTest::addColumn<int>("payments"); // payment records of the revoked ticket
         QTest::newRow("second row, one payment") << 2 << 1;
         QTest::newRow("nothing picked, one payment") << 0 << 1;

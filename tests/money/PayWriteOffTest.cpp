@@ -22,12 +22,12 @@ const QStringList kHeaders{QString(), u"序号"_s, u"销账金额"_s, u"付款�
 // What another PC does to the payer's day, and when, against the write-off.
 enum class OtherPcChange { Revocation, Payment, WriteOff };
 enum class When {
-    Before,          // committed after the list was read, before the write-off
-    WriteOffWaits,   // holds the ticket; the write-off waits for it, then it commits
-    OtherWaits,      // waits for the ticket the write-off holds
-    WhileHeldUp,     // committed while the write-off waits for a ticket row held elsewhere
-    Across,          // open across the whole write-off, committed after it
-    After,           // after the write-off
+    Before,        // committed after the list was read, before the write-off
+    WriteOffWaits, // holds the ticket; the write-off waits for it, then it commits
+    OtherWaits,    // waits for the ticket the write-off holds
+    WhileHeldUp,   // committed while the write-off waits for a ticket row held elsewhere
+    Across,        // open across the whole write-off, committed after it
+    After,         // after the write-off
 };
 
 struct Interleaving {
@@ -84,7 +84,7 @@ bool RevokeElsewhere(const db::ConnectionSettings &settings, const QString &tick
     connection.open(settings);
     db::Query query(&connection);
     return tickets::RevokePayment(query, tickets::TicketKey::fromText(ticket), tickets::PaymentKey::fromText(record))
-        == tickets::Outcome::Applied;
+           == tickets::Outcome::Applied;
 }
 
 // The pay desk paying the ticket 80 yuan by chen today, on another PC.
@@ -93,9 +93,9 @@ bool PayElsewhere(const db::ConnectionSettings &settings, const QString &ticket)
     db::Connection connection;
     connection.open(settings);
     db::Query query(&connection);
-    return tickets::StorePayment(query, {tickets::TicketKey::fromText(ticket), u"80"_s, u"chen"_s, dayText(0),
-                                         u"另一台电脑"_s})
-        == tickets::Outcome::Applied;
+    return tickets::StorePayment(
+               query, {tickets::TicketKey::fromText(ticket), u"80"_s, u"chen"_s, dayText(0), u"另一台电脑"_s})
+           == tickets::Outcome::Applied;
 }
 
 const QString kHoldRecord = u"select ID from b_fkinfo where ID=? for update"_s;

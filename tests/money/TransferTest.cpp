@@ -38,20 +38,29 @@ const Build kBalanceCollect{u"balancecollect"_s, u"fm_balancecollect"_s, u"收�
                             {663, 36, 73, 25}};
 // clang-format on
 
-const Build &build(const QString &module) { return module == u"payout" ? kPayout : kBalanceCollect; }
+const Build &build(const QString &module)
+{
+    return module == u"payout" ? kPayout : kBalanceCollect;
+}
 
 const QString kPersonMissing = u"选择接受款项的人！"_s;
 const QString kAmountMissing = u"输入要付款的金额！"_s;
 const QString kDeleteQuestion = u"确实你要删除选中的记录吗？"_s;
 const QString kTransferSql = u"select 发款人,收款人,金额,日期,标识 from d_fkinfo where ID=?"_s;
 
-QString today(const QString &time) { return QDate::currentDate().toString(u"yyyy-MM-dd "_s) + time; }
+QString today(const QString &time)
+{
+    return QDate::currentDate().toString(u"yyyy-MM-dd "_s) + time;
+}
 QString dayAt(int offset, const QString &time)
 {
     return QDate::currentDate().addDays(offset).toString(u"yyyy-MM-dd "_s) + time;
 }
 
-QStringList gridIds(const ui::StringGrid *grid) { return gridColumn(grid, 6); }
+QStringList gridIds(const ui::StringGrid *grid)
+{
+    return gridColumn(grid, 6);
+}
 
 void addBuildRows()
 {
@@ -76,8 +85,8 @@ private:
     }
 
     // A transfer as an earlier add (on any PC) leaves it; returns its ID.
-    QString insertTransfer(const QString &payer, const QString &person, const QString &amount,
-                           const QString &time, const QString &kind)
+    QString insertTransfer(const QString &payer, const QString &person, const QString &amount, const QString &time,
+                           const QString &kind)
     {
         f->execute(u"insert into d_fkinfo (发款人,收款人,金额,日期,标识) values (?,?,?,?,?)"_s,
                    {payer, person, amount, time, kind});
@@ -119,8 +128,8 @@ private Q_SLOTS:
         for (int col = 0; col < widths.size(); ++col)
             QVERIFY(g->colWidth(col) >= widths.at(col));
         QCOMPARE(gridIds(g), (QStringList{first, second, last}));
-        QCOMPARE(gridRow(g, 2), (QStringList{QString(), u"2"_s, u"liu"_s, u"chen"_s, u"1250.75"_s,
-                                             today(u"10:15:20"_s), second}));
+        QCOMPARE(gridRow(g, 2),
+                 (QStringList{QString(), u"2"_s, u"liu"_s, u"chen"_s, u"1250.75"_s, today(u"10:15:20"_s), second}));
         QCOMPARE(g->cell(5, 1), QDate::currentDate().toString(u"yyyy-MM-dd"_s));
 
         // Every operator, sorted by name; nothing chosen yet.
@@ -158,14 +167,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::newRow("payout, an operator") << u"payout"_s << u"chen"_s << u"1500.50"_s << u"1500.5"_s;
         QTest::newRow("payout, a name typed") << u"payout"_s << u"外来收款员"_s << u"20000"_s << u"20000"_s;
-        QTest::newRow("balancecollect, an operator") << u"balancecollect"_s << u"chen"_s << u"312.4"_s
-                                                     << u"312.4"_s;
-        QTest::newRow("balancecollect, blanks around") << u"balancecollect"_s << u"chen"_s << u" 88 "_s
-                                                       << u"88"_s;
+        QTest::newRow("balancecollect, an operator") << u"balancecollect"_s << u"chen"_s << u"312.4"_s << u"312.4"_s;
+        QTest::newRow("balancecollect, blanks around") << u"balancecollect"_s << u"chen"_s << u" 88 "_s << u"88"_s;
         // The bounds of an amount: what a voucher can word, either way.
         QTest::newRow("payout, the largest amount") << u"payout"_s << u"chen"_s << u"21474836"_s << u"21474836"_s;
-        QTest::newRow("balancecollect, a negative amount") << u"balancecollect"_s << u"chen"_s << u"-21474836"_s
-                                                           << u"-21474836"_s;
+        QTest::newRow("balancecollect, a negative amount")
+            << u"balancecollect"_s << u"chen"_s << u"-21474836"_s << u"-21474836"_s;
     }
 
     void addStoresTheTransfer()
@@ -231,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QString, notice);
         const Build &b = build(module);
-        const QString expected = notice == u"number" ? NotANumberNotice(b.amountName)
+        const QString expected = notice == u"number"  ? NotANumberNotice(b.amountName)
                                  : notice == u"range" ? OutOfRangeNotice(b.amountName, NumberKind::Amount)
                                                       : notice;
 

@@ -97,10 +97,11 @@ private Q_SLOTS:
         QWidget *form = openEdit();
         QVERIFY(form);
         KeyLayout inDialog;
-        runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
-            QCoreApplication::processEvents();
-            inDialog = keyLayout(component<QListWidget>(d, u"chbx_qx"_s));
-        });
+        runModal([&] { press(form, u"bt_xg"_s); },
+                 [&](QDialog *d) {
+                     QCoreApplication::processEvents();
+                     inDialog = keyLayout(component<QListWidget>(d, u"chbx_qx"_s));
+                 });
         QCOMPARE(inDialog.columnLefts.size(), 4);
         QVERIFY(inDialog.allInside);
     }
@@ -255,7 +256,8 @@ private Q_SLOTS:
         QCOMPARE(g->rowCount(), 3);
         // The headers as the list query spells its columns.
         QCOMPARE(gridRow(g, 0), (QStringList{QString(), u"序号"_s, u"姓名"_s, u"权限"_s, u"id"_s}));
-        QCOMPARE(gridRow(g, 1), (QStringList{QString(), u"1"_s, u"admin"_s, f->operatorRow(adminId).value(2), adminId}));
+        QCOMPARE(gridRow(g, 1),
+                 (QStringList{QString(), u"1"_s, u"admin"_s, f->operatorRow(adminId).value(2), adminId}));
         QCOMPARE(gridRow(g, 2), (QStringList{QString(), u"2"_s, u"孙八"_s, u"★发号定价★"_s, id}));
         QVERIFY(g->colWidth(3) >= 900);
     }
@@ -272,13 +274,14 @@ private Q_SLOTS:
         QString name;
         QString password = u"unset"_s;
         int echo = -1;
-        const QString dialog = runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
-            items = itemTexts(keys(d));
-            tickedKeys = ticked(keys(d));
-            name = edit(d, u"et_xm"_s)->text();
-            password = edit(d, u"et_pw"_s)->text();
-            echo = edit(d, u"et_pw"_s)->echoMode();
-        });
+        const QString dialog = runModal([&] { press(form, u"bt_xg"_s); },
+                                        [&](QDialog *d) {
+                                            items = itemTexts(keys(d));
+                                            tickedKeys = ticked(keys(d));
+                                            name = edit(d, u"et_xm"_s)->text();
+                                            password = edit(d, u"et_pw"_s)->text();
+                                            echo = edit(d, u"et_pw"_s)->echoMode();
+                                        });
         QCOMPARE(dialog, u"fm_operatoredit_xg"_s);
         QCOMPARE(items, kKeys);
         // "称量毛重" lies inside "称量毛重(销售)" and is not ticked by it.
@@ -295,7 +298,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedName");
         QTest::addColumn<QString>("logsInWith"); // empty: the password is unchanged
 
-        QTest::newRow("own unchanged name, empty password keeps the hash") << u"孙八"_s << QString() << u"孙八"_s << QString();
+        QTest::newRow("own unchanged name, empty password keeps the hash")
+            << u"孙八"_s << QString() << u"孙八"_s << QString();
         QTest::newRow("renamed, blanks around the name") << u" 孙九 "_s << QString() << u"孙九"_s << QString();
         QTest::newRow("typed password replaces it") << u"孙八"_s << u"neu"_s << u"孙八"_s << u"neu"_s;
         QTest::newRow("blanks around the typed password") << u"孙八"_s << u"  neu "_s << u"孙八"_s << u"neu"_s;
@@ -313,12 +317,13 @@ private Q_SLOTS:
         QVERIFY(form);
         pick(form, id);
 
-        runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
-            retype(d, u"et_xm"_s, name);
-            retype(d, u"et_pw"_s, password);
-            toggle(keys(d), {0, 2, 5});
-            press(d, u"bt_xg"_s);
-        });
+        runModal([&] { press(form, u"bt_xg"_s); },
+                 [&](QDialog *d) {
+                     retype(d, u"et_xm"_s, name);
+                     retype(d, u"et_pw"_s, password);
+                     toggle(keys(d), {0, 2, 5});
+                     press(d, u"bt_xg"_s);
+                 });
 
         QCOMPARE(f->dialogs.messages().size(), 0);
         const QStringList stored = f->operatorRow(id);
@@ -344,15 +349,16 @@ private Q_SLOTS:
         pick(form, id);
 
         bool closed = false;
-        runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
-            retype(d, u"et_xm"_s, u"admin "_s);
-            retype(d, u"et_pw"_s, u"neu"_s);
-            toggle(keys(d), {6});
-            // Another workstation adds an operator meanwhile.
-            f->addOperator(u"周十"_s, QString(), u"★"_s);
-            press(d, u"bt_xg"_s);
-            closed = !d->isVisible();
-        });
+        runModal([&] { press(form, u"bt_xg"_s); },
+                 [&](QDialog *d) {
+                     retype(d, u"et_xm"_s, u"admin "_s);
+                     retype(d, u"et_pw"_s, u"neu"_s);
+                     toggle(keys(d), {6});
+                     // Another workstation adds an operator meanwhile.
+                     f->addOperator(u"周十"_s, QString(), u"★"_s);
+                     press(d, u"bt_xg"_s);
+                     closed = !d->isVisible();
+                 });
 
         QCOMPARE(f->dialogs.texts(), QStringList{kExistsOnSave});
         QVERIFY(closed);
@@ -368,11 +374,12 @@ private Q_SLOTS:
         QWidget *form = openEdit();
         QVERIFY(form);
         pick(form, id);
-        runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
-            retype(d, u"et_xm"_s, u"改名"_s);
-            retype(d, u"et_pw"_s, u"neu"_s);
-            press(d, u"bt_qx"_s);
-        });
+        runModal([&] { press(form, u"bt_xg"_s); },
+                 [&](QDialog *d) {
+                     retype(d, u"et_xm"_s, u"改名"_s);
+                     retype(d, u"et_pw"_s, u"neu"_s);
+                     press(d, u"bt_qx"_s);
+                 });
         QCOMPARE(f->dialogs.messages().size(), 0);
         QCOMPARE(f->operatorRow(id), before);
     }
@@ -408,13 +415,14 @@ private Q_SLOTS:
 
         QString name = u"unset"_s;
         QStringList tickedKeys = {u"unset"_s};
-        const QString dialog = runModal([&] { press(form, u"bt_xg"_s); }, [&](QDialog *d) {
-            name = edit(d, u"et_xm"_s)->text();
-            tickedKeys = ticked(keys(d));
-            retype(d, u"et_xm"_s, u"新人"_s);
-            retype(d, u"et_pw"_s, u"pw"_s);
-            press(d, u"bt_xg"_s);
-        });
+        const QString dialog = runModal([&] { press(form, u"bt_xg"_s); },
+                                        [&](QDialog *d) {
+                                            name = edit(d, u"et_xm"_s)->text();
+                                            tickedKeys = ticked(keys(d));
+                                            retype(d, u"et_xm"_s, u"新人"_s);
+                                            retype(d, u"et_pw"_s, u"pw"_s);
+                                            press(d, u"bt_xg"_s);
+                                        });
         QCOMPARE(dialog, u"fm_operatoredit_xg"_s);
         QCOMPARE(name, QString());
         QCOMPARE(tickedKeys, QStringList());

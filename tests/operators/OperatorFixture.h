@@ -12,7 +12,7 @@
 namespace granary::test {
 
 inline const QStringList kKeys = {
-    QStringLiteral("发号定价"),     QStringLiteral("发号修改"),   QStringLiteral("称量毛重"),
+    QStringLiteral("发号定价"),       QStringLiteral("发号修改"),   QStringLiteral("称量毛重"),
     QStringLiteral("称量毛重(销售)"), QStringLiteral("新增操作员"), QStringLiteral("修改操作员"),
     QStringLiteral("手录称重"),
 };
@@ -40,7 +40,8 @@ struct OperatorFixture : ScreenFixture {
 
     QString idOf(const QString &name)
     {
-        const QList<QStringList> found = select(QStringLiteral("select ID from a_czyh where 姓名=? order by ID"), {name});
+        const QList<QStringList> found =
+            select(QStringLiteral("select ID from a_czyh where 姓名=? order by ID"), {name});
         return found.isEmpty() ? QString() : found.first().first();
     }
 

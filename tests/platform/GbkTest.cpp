@@ -48,7 +48,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("lead byte cut off at the end") << QByteArray("ab\xD0") << u"ab\uFFFD"_s;
-        QTest::newRow("0xFF is no GBK byte") << QByteArray("a\xFF" "b") << u"a\uFFFDb"_s;
+        QTest::newRow("0xFF is no GBK byte") << QByteArray("a\xFF"
+                                                           "b")
+                                             << u"a\uFFFDb"_s;
         QTest::newRow("good text after a bad byte") << QByteArray("\xFF\xD0\xA1") << u"\uFFFD小"_s;
     }
     void decodesBadBytesAsReplacement()

@@ -1,9 +1,9 @@
 // The byte-keeping INI file: names without regard to case, values byte for
 // byte, every other line untouched by a write.
 
+#include "granary/platform/IniFile.h"
 #include "granary/platform/Error.h"
 #include "granary/platform/Gbk.h"
-#include "granary/platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,9 +47,8 @@ QByteArray everyStorableByte()
 // odd spacing that a rewrite must keep.
 QByteArray typicalFile(const QByteArray &eol)
 {
-    return "; connection of this PC" + eol + "[DLINFO]" + eol + "IP=\x31\x33\x3a\x36" + eol + "US = sa" + eol
-           + "PW=old" + eol + eol + "[TDA]" + eol + "IP=10.0.0.5" + eol + "DK=37777" + eol + eol + "[PJPY]" + eol
-           + "IX=3" + eol;
+    return "; connection of this PC" + eol + "[DLINFO]" + eol + "IP=\x31\x33\x3a\x36" + eol + "US = sa" + eol + "PW=old"
+           + eol + eol + "[TDA]" + eol + "IP=10.0.0.5" + eol + "DK=37777" + eol + eol + "[PJPY]" + eol + "IX=3" + eol;
 }
 
 } // namespace
@@ -75,14 +74,14 @@ private Q_SLOTS:
         QTest::newRow("CR LF file") << crlf << u"DLINFO"_s << u"US"_s << QByteArray("sa");
         QTest::newRow("LF file") << QByteArray("[DLINFO]\nIP=server\nUS=sa\n") << u"DLINFO"_s << u"IP"_s
                                  << QByteArray("server");
-        QTest::newRow("no line break at the end") << QByteArray("[DLINFO]\r\nIP=server") << u"DLINFO"_s << u"IP"_s
-                                                  << QByteArray("server");
+        QTest::newRow("no line break at the end")
+            << QByteArray("[DLINFO]\r\nIP=server") << u"DLINFO"_s << u"IP"_s << QByteArray("server");
         QTest::newRow("section in other case") << crlf << u"dlinfo"_s << u"IP"_s << QByteArray("server");
         QTest::newRow("key in other case") << crlf << u"DLINFO"_s << u"us"_s << QByteArray("sa");
         QTest::newRow("missing key") << crlf << u"DLINFO"_s << u"PW"_s << QByteArray();
         QTest::newRow("missing section") << crlf << u"TDA"_s << u"IP"_s << QByteArray();
-        QTest::newRow("same key in another section") << QByteArray("[TDA]\r\nIP=a\r\n[TDB]\r\nIP=b\r\n") << u"TDB"_s
-                                                     << u"IP"_s << QByteArray("b");
+        QTest::newRow("same key in another section")
+            << QByteArray("[TDA]\r\nIP=a\r\n[TDB]\r\nIP=b\r\n") << u"TDB"_s << u"IP"_s << QByteArray("b");
         QTest::newRow("blanks around names and value")
             << QByteArray("  [ DLINFO ]  \r\n  IP  =  server  \r\n") << u"DLINFO"_s << u"IP"_s << QByteArray("server");
         QTest::newRow("value in quotes") << QByteArray("[A]\r\nK=\" two words \"\r\n") << u"A"_s << u"K"_s
@@ -90,19 +89,20 @@ private Q_SLOTS:
         QTest::newRow("commented key") << QByteArray("[A]\r\n;K=old\r\nK=new\r\n") << u"A"_s << u"K"_s
                                        << QByteArray("new");
         QTest::newRow("key before any section") << QByteArray("K=loose\r\n[A]\r\n") << u"A"_s << u"K"_s << QByteArray();
-        QTest::newRow("value with an equals sign") << QByteArray("[A]\r\nK=a=b\r\n") << u"A"_s << u"K"_s
-                                                   << QByteArray("a=b");
-        QTest::newRow("Chinese section and key") << "[" + granary::gbk::encode(u"摄像头"_s) + "]\r\n"
-                                                        + granary::gbk::encode(u"地址"_s) + "=x\r\n"
-                                                 << u"摄像头"_s << u"地址"_s << QByteArray("x");
+        QTest::newRow("value with an equals sign")
+            << QByteArray("[A]\r\nK=a=b\r\n") << u"A"_s << u"K"_s << QByteArray("a=b");
+        QTest::newRow("Chinese section and key")
+            << "[" + granary::gbk::encode(u"摄像头"_s) + "]\r\n" + granary::gbk::encode(u"地址"_s) + "=x\r\n"
+            << u"摄像头"_s << u"地址"_s << QByteArray("x");
         // 乚 is 81 5D in GBK: its second byte is "]" and must not end the name.
-        QTest::newRow("second GBK byte looks like ]") << QByteArray("[\x81\x5D" "A]\r\nK=1\r\n") << u"乚A"_s << u"K"_s
-                                                      << QByteArray("1");
+        QTest::newRow("second GBK byte looks like ]") << QByteArray("[\x81\x5D"
+                                                                    "A]\r\nK=1\r\n")
+                                                      << u"乚A"_s << u"K"_s << QByteArray("1");
         // 丄 (81 41) and 乤 (81 61) differ only in what looks like letter case.
-        QTest::newRow("no case folding inside GBK characters") << QByteArray("[\x81\x41]\r\nK=1\r\n") << u"乤"_s
-                                                               << u"K"_s << QByteArray();
-        QTest::newRow("shifted bytes") << QByteArray("[DLINFO]\r\nPW=\xD0\xA2\x80\x01\xFF\r\n") << u"DLINFO"_s << u"PW"_s
-                                       << QByteArray("\xD0\xA2\x80\x01\xFF");
+        QTest::newRow("no case folding inside GBK characters")
+            << QByteArray("[\x81\x41]\r\nK=1\r\n") << u"乤"_s << u"K"_s << QByteArray();
+        QTest::newRow("shifted bytes") << QByteArray("[DLINFO]\r\nPW=\xD0\xA2\x80\x01\xFF\r\n") << u"DLINFO"_s
+                                       << u"PW"_s << QByteArray("\xD0\xA2\x80\x01\xFF");
     }
     void readsValues()
     {
@@ -159,8 +159,8 @@ private Q_SLOTS:
             const char *kind = eol == "\n" ? "LF" : "CR LF";
             QTest::addRow("%s: existing key, other case", kind)
                 << eol << u"dlinfo"_s << u"pw"_s << "PW=old" + eol << "PW=new" + eol;
-            QTest::addRow("%s: key spacing kept", kind) << eol << u"DLINFO"_s << u"US"_s << "US = sa" + eol
-                                                        << "US =new" + eol;
+            QTest::addRow("%s: key spacing kept", kind)
+                << eol << u"DLINFO"_s << u"US"_s << "US = sa" + eol << "US =new" + eol;
             QTest::addRow("%s: new key goes before the blank line", kind)
                 << eol << u"TDA"_s << u"PW"_s << "DK=37777" + eol + eol << "DK=37777" + eol + "PW=new" + eol + eol;
             QTest::addRow("%s: new section at the end", kind)

@@ -3,8 +3,8 @@
 // folder cannot be written; and the caught error's text with its secrets
 // hidden.
 
-#include "granary/platform/Error.h"
 #include "granary/platform/Log.h"
+#include "granary/platform/Error.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,10 +75,10 @@ void LogTest::caughtErrorTextHidesSecrets_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QStringList>("hidden");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("engine quotes the value") << u"invalid input: \"pw-123\""_s << QStringList{u"pw-123"_s}
-                                             << u"invalid input: \"***\""_s;
-    QTest::newRow("empty secret hides nothing") << u"connection refused"_s << QStringList{QString()}
-                                                << u"connection refused"_s;
+    QTest::newRow("engine quotes the value")
+        << u"invalid input: \"pw-123\""_s << QStringList{u"pw-123"_s} << u"invalid input: \"***\""_s;
+    QTest::newRow("empty secret hides nothing")
+        << u"connection refused"_s << QStringList{QString()} << u"connection refused"_s;
     QTest::newRow("nothing hidden") << u"no such table: a_czyh"_s << QStringList{} << u"no such table: a_czyh"_s;
 }
 

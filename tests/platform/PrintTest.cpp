@@ -2,8 +2,8 @@
 // resolution, the Chinese text readable back, and the three destinations with
 // a print system that is absent, that queues and that refuses.
 
-#include "granary/print/Printout.h"
 #include "granary/platform/Error.h"
+#include "granary/print/Printout.h"
 
 #include "PdfPages.h"
 #include "TestDialogs.h"
@@ -95,10 +95,7 @@ class PrintTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void facePrintsChinese()
-    {
-        QCOMPARE(granary::print::printFontFamily(), u"WenQuanYi Micro Hei"_s);
-    }
+    void facePrintsChinese() { QCOMPARE(granary::print::printFontFamily(), u"WenQuanYi Micro Hei"_s); }
 
     // Left ends and baselines where the drawing put them, the texts exactly as
     // printed (no radical code points), one page per NewPage.
@@ -165,8 +162,7 @@ private Q_SLOTS:
             const auto boxes = granary::test::findWord(granary::test::pdfWords(file).value(0),
                                                        u"贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s);
             QCOMPARE(boxes.size(), 1);
-            QVERIFY2(qAbs(boxes[0].width() - width) < 0.3,
-                     qPrintable(u"%1 %2"_s.arg(boxes[0].width()).arg(width)));
+            QVERIFY2(qAbs(boxes[0].width() - width) < 0.3, qPrintable(u"%1 %2"_s.arg(boxes[0].width()).arg(width)));
             widths.append(width);
         }
         // 17 characters of 12 points: about 72 mm.

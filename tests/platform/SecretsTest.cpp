@@ -1,7 +1,7 @@
 // Password hashes and sealed values, with the key in a key file of its own.
 
-#include "granary/platform/Error.h"
 #include "granary/platform/Secrets.h"
+#include "granary/platform/Error.h"
 
 #include <QDir>
 #include <QFile>

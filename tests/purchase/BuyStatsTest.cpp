@@ -1,5 +1,5 @@
-#include "PdfPages.h"
 #include "GridRows.h"
+#include "PdfPages.h"
 #include "ScreenFixture.h"
 #include "ScreenTest.h"
 
@@ -13,8 +13,8 @@
 #include <QElapsedTimer>
 #include <QPrintPreviewWidget>
 #include <QProgressDialog>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -104,8 +104,8 @@ private:
                    u"单价,日期,状态,毛重,皮重,净重,应付金额,实付金额) "
                    u"values (?,'李四','13900001111','3201','货车','苏A12345',?,'二等','14','1','0','68',"
                    u"'1.2',?,?,?,?,?,?,?)"_s,
-                   {number, variety, day.toString(u"yyyy-MM-dd"_s), status, number_or_null(gross),
-                    number_or_null(tare), number_or_null(net), number_or_null(payable), number_or_null(paid)});
+                   {number, variety, day.toString(u"yyyy-MM-dd"_s), status, number_or_null(gross), number_or_null(tare),
+                    number_or_null(net), number_or_null(payable), number_or_null(paid)});
     }
 
     // count tickets of kFirst in one statement, their weights and amounts
@@ -141,12 +141,10 @@ private:
         ticket(u"0430-001"_s, kFirst.addDays(-1), u"小麦"_s, u"付款"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s, u"1"_s);
         ticket(u"0501-001"_s, kFirst, u"小麦"_s, u"发号"_s);
         ticket(u"0501-002"_s, kFirst, u"小麦"_s, u"称毛重"_s, u"12000.5"_s);
-        ticket(u"0502-001"_s, kFirst.addDays(1), u"玉米"_s, u"付款"_s, u"3000"_s, u"1000"_s, u"2000"_s,
-               u"4800"_s, u"4800"_s);
-        ticket(u"0502-002"_s, kFirst.addDays(1), QString(), u"称皮重"_s, u"700"_s, u"200"_s, u"500"_s,
-               u"1200.1"_s);
-        ticket(u"0503-001"_s, kLast, u"小麦"_s, u"已销账"_s, u"3000"_s, u"1000"_s, u"2000"_s, u"4800"_s,
+        ticket(u"0502-001"_s, kFirst.addDays(1), u"玉米"_s, u"付款"_s, u"3000"_s, u"1000"_s, u"2000"_s, u"4800"_s,
                u"4800"_s);
+        ticket(u"0502-002"_s, kFirst.addDays(1), QString(), u"称皮重"_s, u"700"_s, u"200"_s, u"500"_s, u"1200.1"_s);
+        ticket(u"0503-001"_s, kLast, u"小麦"_s, u"已销账"_s, u"3000"_s, u"1000"_s, u"2000"_s, u"4800"_s, u"4800"_s);
         ticket(u"0504-001"_s, kLast.addDays(1), u"小麦"_s, u"付款"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s, u"1"_s);
     }
 
@@ -196,8 +194,8 @@ private Q_SLOTS:
         QCOMPARE(g->colCount(), 17);
         QCOMPARE(g->rowCount(), 2);
         QCOMPARE(shownRow(g, 0), (QStringList{u"序号"_s, u"收购单号"_s, u"姓名"_s, u"电话"_s, u"车辆类别"_s,
-                                             u"车牌号"_s, u"品种"_s, u"等级"_s, u"单价"_s, u"毛重"_s, u"皮重"_s,
-                                             u"净重"_s, u"应付金额"_s, u"实付金额"_s, u"日期"_s, u"ID"_s}));
+                                              u"车牌号"_s, u"品种"_s, u"等级"_s, u"单价"_s, u"毛重"_s, u"皮重"_s,
+                                              u"净重"_s, u"应付金额"_s, u"实付金额"_s, u"日期"_s, u"ID"_s}));
         QCOMPARE(component<QPushButton>(form, u"bt_tj"_s)->text(), u"统计"_s);
         QCOMPARE(component<QPushButton>(form, u"bt_dy"_s)->text(), u"打印"_s);
         QCOMPARE(component<QPushButton>(form, u"bt_gb"_s)->text(), u"关闭"_s);
@@ -209,17 +207,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("totals");
         // Both end days, every status; empty cells add nothing.
-        QTest::newRow("all varieties")
-            << u"<所有品种>"_s
-            << QStringList{u"0501-001"_s, u"0501-002"_s, u"0502-001"_s, u"0502-002"_s, u"0503-001"_s}
-            << totalsRow(u"18700.5"_s, u"2200"_s, u"4500"_s, u"10800.1"_s, u"9600"_s);
-        QTest::newRow("one variety") << u"小麦"_s
-                                     << QStringList{u"0501-001"_s, u"0501-002"_s, u"0503-001"_s}
+        QTest::newRow("all varieties") << u"<所有品种>"_s
+                                       << QStringList{u"0501-001"_s, u"0501-002"_s, u"0502-001"_s, u"0502-002"_s,
+                                                      u"0503-001"_s}
+                                       << totalsRow(u"18700.5"_s, u"2200"_s, u"4500"_s, u"10800.1"_s, u"9600"_s);
+        QTest::newRow("one variety") << u"小麦"_s << QStringList{u"0501-001"_s, u"0501-002"_s, u"0503-001"_s}
                                      << totalsRow(u"15000.5"_s, u"1000"_s, u"2000"_s, u"4800"_s, u"4800"_s);
         QTest::newRow("empty variety") << QString() << QStringList{u"0502-002"_s}
                                        << totalsRow(u"700"_s, u"200"_s, u"500"_s, u"1200.1"_s, u"0"_s);
-        QTest::newRow("variety without tickets") << u"大豆"_s << QStringList{QString()}
-                                                 << totalsRow(u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s);
+        QTest::newRow("variety without tickets")
+            << u"大豆"_s << QStringList{QString()} << totalsRow(u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s);
     }
 
     void lists()
@@ -241,11 +238,11 @@ private Q_SLOTS:
             ui::StringGrid *g = grid(form);
             const QString id = f->select(u"select ID from b_slinfo where 收购单号='0502-001'"_s).first().first();
             QCOMPARE(shownRow(g, 3), (QStringList{u"3"_s, u"0502-001"_s, u"李四"_s, u"13900001111"_s, u"货车"_s,
-                                                 u"苏A12345"_s, u"玉米"_s, u"二等"_s, u"1.2"_s, u"3000"_s,
-                                                 u"1000"_s, u"2000"_s, u"4800"_s, u"4800"_s, u"2026-05-02"_s, id}));
+                                                  u"苏A12345"_s, u"玉米"_s, u"二等"_s, u"1.2"_s, u"3000"_s, u"1000"_s,
+                                                  u"2000"_s, u"4800"_s, u"4800"_s, u"2026-05-02"_s, id}));
             // The issued ticket has no weights yet.
-            QCOMPARE(shownRow(g, 1).mid(8, 6), (QStringList{u"1.2"_s, QString(), QString(), QString(), QString(),
-                                                         QString()}));
+            QCOMPARE(shownRow(g, 1).mid(8, 6),
+                     (QStringList{u"1.2"_s, QString(), QString(), QString(), QString(), QString()}));
             f->saveShot(u"buystats-list"_s);
         }
     }
@@ -284,8 +281,7 @@ private Q_SLOTS:
         QFETCH(QStringList, amounts);
         QFETCH(QStringList, totals);
         insertTickets();
-        ticket(u"0501-003"_s, kFirst, u"小麦"_s, u"付款"_s, weights[0], weights[1], weights[2], amounts[0],
-               amounts[1]);
+        ticket(u"0501-003"_s, kFirst, u"小麦"_s, u"付款"_s, weights[0], weights[1], weights[2], amounts[0], amounts[1]);
         f->execute(u"update b_slinfo set 单价=? where 收购单号='0501-003'"_s, {price});
         QWidget *form = open();
         run(form, kFirst, kLast, u"<所有品种>"_s);
@@ -342,7 +338,8 @@ private Q_SLOTS:
         bool waitCursor = false;
         QTimer::singleShot(0, form, [&] {
             const auto dialogs = form->window()->findChildren<QProgressDialog *>();
-            dialogShown = std::any_of(dialogs.begin(), dialogs.end(), [](QProgressDialog *d) { return d->isVisible(); });
+            dialogShown =
+                std::any_of(dialogs.begin(), dialogs.end(), [](QProgressDialog *d) { return d->isVisible(); });
             const QString shots = qEnvironmentVariable("GRANARY_SHOT_DIR");
             if (dialogShown && !shots.isEmpty()) {
                 QDir().mkpath(shots);
@@ -428,10 +425,10 @@ private Q_SLOTS:
             QVERIFY(onBaseline(day[0], 28));
 
             // The header texts, centred in their cells of the band 30 to 40.
-            const QList<std::pair<QString, double>> headers{
-                {u"序号"_s, 17.5}, {u"收购单号"_s, 35}, {u"姓名"_s, 55}, {u"品名"_s, 77.5}, {u"等级"_s, 97.5},
-                {u"单价"_s, 112.5}, {u"毛重"_s, 127.5}, {u"皮重"_s, 142.5}, {u"净重"_s, 157.5},
-                {u"金额"_s, 172.5}, {u"日期"_s, 190}};
+            const QList<std::pair<QString, double>> headers{{u"序号"_s, 17.5},  {u"收购单号"_s, 35}, {u"姓名"_s, 55},
+                                                            {u"品名"_s, 77.5},  {u"等级"_s, 97.5},   {u"单价"_s, 112.5},
+                                                            {u"毛重"_s, 127.5}, {u"皮重"_s, 142.5},  {u"净重"_s, 157.5},
+                                                            {u"金额"_s, 172.5}, {u"日期"_s, 190}};
             for (const auto &[text, centre] : headers) {
                 const QList<QRectF> boxes = findWord(page, text);
                 QVERIFY2(!boxes.isEmpty(), qPrintable(text));

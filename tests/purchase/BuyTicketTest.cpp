@@ -110,9 +110,9 @@ private Q_SLOTS:
         ScreenFixture::click(form, u"bt_bc"_s);
         QCOMPARE(f->dialogs.texts(), QStringList{u"发号定价已经成功提交！"_s});
         QCOMPARE(f->select(kTicketColumns),
-                 (QList<QStringList>{{number(1), u"张三"_s, u"13800138000"_s, u"110101199001011234"_s,
-                                      u"三轮车"_s, u"苏A12345"_s, u"小麦"_s, u"一等"_s, u"13.5"_s, u"1"_s,
-                                      u"0.5"_s, u"70"_s, u"1.25"_s, today(), status::kIssued}}));
+                 (QList<QStringList>{{number(1), u"张三"_s, u"13800138000"_s, u"110101199001011234"_s, u"三轮车"_s,
+                                      u"苏A12345"_s, u"小麦"_s, u"一等"_s, u"13.5"_s, u"1"_s, u"0.5"_s, u"70"_s,
+                                      u"1.25"_s, today(), status::kIssued}}));
         QCOMPARE(items(dayList(form)), QStringList{number(1) + u"[已发号]"_s});
 
         // The next number is proposed and the inputs start afresh; the
@@ -189,9 +189,9 @@ private Q_SLOTS:
 
         // Blanks inside a value stay; a value typed outside its list is taken
         // as it is and does not join the list.
-        QCOMPARE(f->select(u"select 姓名,车辆类别,车牌号,品种,等级,水分,单价 from b_slinfo"_s),
-                 (QList<QStringList>{{u"李 四"_s, u"拖拉机"_s, u"鲁B 888"_s, u"红 麦"_s, QString(), u"12"_s,
-                                      u"1.3"_s}}));
+        QCOMPARE(
+            f->select(u"select 姓名,车辆类别,车牌号,品种,等级,水分,单价 from b_slinfo"_s),
+            (QList<QStringList>{{u"李 四"_s, u"拖拉机"_s, u"鲁B 888"_s, u"红 麦"_s, QString(), u"12"_s, u"1.3"_s}}));
         QCOMPARE(items(combo(form, u"cb_pz"_s)), (QStringList{u"小麦"_s, u"玉米"_s}));
         QCOMPARE(f->select(u"select 内容 from a_zcxx where 项目=?"_s, {u"车辆型号"_s}),
                  QList<QStringList>{{u"/三轮车/货车/"_s}});
@@ -212,11 +212,11 @@ private Q_SLOTS:
         QTest::newRow("price of 26 digits") << u"et_dj"_s << u"99999999999999999999999999"_s << priceRange;
         QTest::newRow("price above 100") << u"et_dj"_s << u"100.01"_s << priceRange;
         QTest::newRow("negative price") << u"et_dj"_s << u"-1.2"_s << priceRange;
-        QTest::newRow("moisture above 100") << u"et_sf"_s << u"100.5"_s
-                                            << u"“水分”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
+        QTest::newRow("moisture above 100")
+            << u"et_sf"_s << u"100.5"_s << u"“水分”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
         QTest::newRow("impurity no number") << u"et_zz"_s << u"abc"_s << u"“杂质”必须是数字，请重新输入！"_s;
-        QTest::newRow("negative mould rate") << u"et_sml"_s << u"-1"_s
-                                             << u"“生霉率”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
+        QTest::newRow("negative mould rate")
+            << u"et_sml"_s << u"-1"_s << u"“生霉率”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
         QTest::newRow("milling yield of 26 digits") << u"et_cml"_s << u"99999999999999999999999999"_s
                                                     << u"“出米率”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
     }
@@ -352,14 +352,13 @@ private Q_SLOTS:
         // Three tickets of the day, then the second deleted. Reopened, the
         // form counts the two left and proposes the third one's number.
         QTest::newRow("at the next opening")
-            << true
-            << QList<QStringList>{{number(1), u"甲"_s}, {number(3), u"丙"_s}, {number(3), u"丁"_s}};
+            << true << QList<QStringList>{{number(1), u"甲"_s}, {number(3), u"丙"_s}, {number(3), u"丁"_s}};
         // Left open, it stores the number it showed; the day list read with
         // that submit has three rows again, so the next number repeats it.
         QTest::newRow("after the next submit")
             << false
-            << QList<QStringList>{{number(1), u"甲"_s}, {number(3), u"丙"_s}, {number(4), u"丁"_s},
-                                  {number(4), u"戊"_s}};
+            << QList<QStringList>{
+                   {number(1), u"甲"_s}, {number(3), u"丙"_s}, {number(4), u"丁"_s}, {number(4), u"戊"_s}};
     }
 
     void deletedTicketLowersTheCount()

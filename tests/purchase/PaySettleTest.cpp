@@ -142,10 +142,11 @@ private:
     QString insertTicket(const QString &number, const QString &status, const QString &gross, const QString &tare,
                          const QString &price, const QString &date = today())
     {
-        f->execute(u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
-                   u"单价,日期,状态,毛重,皮重,净重,应付金额,实付金额) values (?,'王五','13800000000','110101199001011234',"
-                   u"'四轮车','豫A12345','小麦','一等','13','1','2','70',?,?,?,?,?,0,0,0)"_s,
-                   {number, price, date, status, gross, tare});
+        f->execute(
+            u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
+            u"单价,日期,状态,毛重,皮重,净重,应付金额,实付金额) values (?,'王五','13800000000','110101199001011234',"
+            u"'四轮车','豫A12345','小麦','一等','13','1','2','70',?,?,?,?,?,0,0,0)"_s,
+            {number, price, date, status, gross, tare});
         return f->select(u"select max(ID) from b_slinfo"_s).constFirst().constFirst();
     }
 
@@ -184,10 +185,7 @@ private:
             f->execute(u"update a_zcxx set 内容=? where 项目='结算方式'"_s, {method});
     }
     // Pays what the voucher shows, answering the confirmation.
-    void pay(QWidget *form, int answer = ui::kIdYes)
-    {
-        f->answerAndClick(form, u"bt_fk"_s, answer);
-    }
+    void pay(QWidget *form, int answer = ui::kIdYes) { f->answerAndClick(form, u"bt_fk"_s, answer); }
     QStringList voucherTexts(QWidget *form)
     {
         QStringList texts;
@@ -213,7 +211,8 @@ private Q_SLOTS:
         insertTicket(u"1219-002"_s, status::kGross, u"1500"_s, u"0"_s, u"1.25"_s);
         insertTicket(u"1219-003"_s, status::kPaid, u"1500"_s, u"1000"_s, u"1.25"_s);
         insertTicket(u"1219-004"_s, status::kWrittenOff, u"1500"_s, u"1000"_s, u"1.25"_s);
-        const QString older = insertTicket(u"1101-001"_s, status::kTare, u"800"_s, u"1000"_s, u"1.3"_s, u"2026-11-01"_s);
+        const QString older =
+            insertTicket(u"1101-001"_s, status::kTare, u"800"_s, u"1000"_s, u"1.3"_s, u"2026-11-01"_s);
 
         QWidget *form = open();
         QVERIFY(form);
@@ -297,8 +296,8 @@ private Q_SLOTS:
         QTest::newRow("round -35.5") << round << u"-35.5"_s << u"-36"_s << u"负叁拾陆元整"_s;
         QTest::newRow("empty method") << QVariant(u""_s) << u"1234.5"_s << u"1235"_s << u"壹仟贰佰叁拾伍元整"_s;
         QTest::newRow("missing method") << QVariant() << u"1234.5"_s << u"1235"_s << u"壹仟贰佰叁拾伍元整"_s;
-        QTest::newRow("drop with a blank") << QVariant(u"去尾法 "_s) << u"1234.5"_s << u"1235"_s
-                                           << u"壹仟贰佰叁拾伍元整"_s;
+        QTest::newRow("drop with a blank")
+            << QVariant(u"去尾法 "_s) << u"1234.5"_s << u"1235"_s << u"壹仟贰佰叁拾伍元整"_s;
     }
     void proposesBySettlementMethod()
     {
@@ -354,19 +353,19 @@ private Q_SLOTS:
     void payAndPrintWaitForAmountAndWords_data()
     {
         QTest::addColumn<AmountCase>("row");
-        QTest::addRow("largest typed")
-            << AmountCase{true, u"21474836"_s, u"贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s, QString(), QString()};
+        QTest::addRow("largest typed") << AmountCase{true, u"21474836"_s, u"贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s,
+                                                     QString(), QString()};
         QTest::addRow("largest negative")
             << AmountCase{false, u"-21474836"_s, u"负贰仟壹佰肆拾柒万肆仟捌佰叁拾陆元整"_s, QString(), QString()};
-        QTest::addRow("one above typed")
-            << AmountCase{true, u"21474837"_s, QString(), kAmountHasNoWords, kAmountOutOfRange};
+        QTest::addRow("one above typed") << AmountCase{true, u"21474837"_s, QString(), kAmountHasNoWords,
+                                                       kAmountOutOfRange};
         QTest::addRow("nine digits typed")
             << AmountCase{true, u"214748367"_s, QString(), kAmountHasNoWords, kAmountOutOfRange};
         QTest::addRow("negative one above")
             << AmountCase{false, u"-21474837"_s, QString(), kAmountHasNoWords, kAmountOutOfRange};
         QTest::addRow("with fen") << AmountCase{false, u"1234.5"_s, QString(), kAmountHasNoWords, kAmountHasNoWords};
-        QTest::addRow("emptied")
-            << AmountCase{true, QString(), u"壹仟贰佰叁拾伍元整"_s, kWordsOfAnotherAmount, kAmountNotANumber};
+        QTest::addRow("emptied") << AmountCase{true, QString(), u"壹仟贰佰叁拾伍元整"_s, kWordsOfAnotherAmount,
+                                               kAmountNotANumber};
     }
     void payAndPrintWaitForAmountAndWords()
     {
@@ -472,7 +471,10 @@ private Q_SLOTS:
             const QRect text = textRect(label);
             const QRect clear = text.adjusted(-2, -2, 2, 2);
             const QString where = u"%1 at %2,%3 %4×%5"_s.arg(label->text())
-                                      .arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height());
+                                      .arg(text.x())
+                                      .arg(text.y())
+                                      .arg(text.width())
+                                      .arg(text.height());
             QVERIFY2(label->geometry().contains(text), qPrintable(where + u" cut by its label"_s));
             QVERIFY2(frame.adjusted(1, 1, -1, -1).contains(clear), qPrintable(where + u" touches the frame"_s));
             const QPoint line = darkIn(clear);

@@ -42,8 +42,8 @@ private Q_SLOTS:
                 if (stop)
                     break;
                 try {
-                    const tickets::Payment payment{tickets::TicketKey(ticket.load()), u"1235"_s, payer,
-                                                   u"2026-12-19"_s, QString()};
+                    const tickets::Payment payment{tickets::TicketKey(ticket.load()), u"1235"_s, payer, u"2026-12-19"_s,
+                                                   QString()};
                     if (tickets::StorePayment(query, payment) == tickets::Outcome::Applied)
                         ++paidCount;
                 } catch (const std::exception &) {
@@ -61,8 +61,10 @@ private Q_SLOTS:
         int rounds = 0;
         QString fault;
         for (; rounds < kRounds; ++rounds) {
-            RunSql(query, u"insert into b_slinfo(收购单号,单价,日期,状态,毛重,皮重) values ('1219-001',1.25,?,'称皮重',1500,1000)"_s,
-                   {u"2026-12-19"_s});
+            RunSql(
+                query,
+                u"insert into b_slinfo(收购单号,单价,日期,状态,毛重,皮重) values ('1219-001',1.25,?,'称皮重',1500,1000)"_s,
+                {u"2026-12-19"_s});
             RunSql(query, u"select max(ID) as id from b_slinfo"_s, {}, true);
             ticket = query.asInteger(u"id"_s);
             paidCount = 0;
@@ -71,7 +73,8 @@ private Q_SLOTS:
             RunSql(query, u"select count(*) as n from b_fkinfo where FKID=?"_s, {ticket.load()}, true);
             const int records = query.asInteger(u"n"_s);
             if (records != 1 || paidCount != 1 || failures != 0) {
-                fault = u"round %1: %2 records, %3 told paid, %4 errors"_s.arg(rounds).arg(records).arg(paidCount).arg(failures);
+                fault = u"round %1: %2 records, %3 told paid, %4 errors"_s.arg(rounds).arg(records).arg(paidCount).arg(
+                    failures);
                 break;
             }
             if (clock.elapsed() > 60000) {

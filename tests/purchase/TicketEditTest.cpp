@@ -34,9 +34,9 @@ QString day(int offset)
 QStringList dialogTexts(QDialog *dialog)
 {
     QStringList texts;
-    for (const QString &name : {u"et_sgdh"_s, u"et_xm"_s, u"et_sfz"_s, u"et_dh"_s, u"cb_vehiclemodels"_s,
-                                u"et_cph"_s, u"cb_pz"_s, u"cb_dj"_s, u"et_sf"_s, u"et_zz"_s, u"et_sml"_s,
-                                u"et_cml"_s, u"et_dj"_s, u"et_rq"_s}) {
+    for (const QString &name :
+         {u"et_sgdh"_s, u"et_xm"_s, u"et_sfz"_s, u"et_dh"_s, u"cb_vehiclemodels"_s, u"et_cph"_s, u"cb_pz"_s, u"cb_dj"_s,
+          u"et_sf"_s, u"et_zz"_s, u"et_sml"_s, u"et_cml"_s, u"et_dj"_s, u"et_rq"_s}) {
         QWidget *control = dialog->findChild<QWidget *>(name);
         if (auto *box = qobject_cast<QComboBox *>(control))
             texts.append(box->currentText());
@@ -59,14 +59,14 @@ private:
         return f->open(u"korb"_s, u"ticketedit"_s, u"fm_ticketedit"_s, page);
     }
 
-
     void insertTicket(const QString &number, const QString &seller, const QString &status, const QString &date)
     {
-        f->execute(u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态,毛重) "
-                   u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
-                   {number, seller, u"13900001111"_s, u"320102198001010011"_s, u"货车"_s, u"苏A00001"_s,
-                    u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s, u"68"_s, u"1.18"_s, date, status,
-                    status == status::kIssued ? u"0"_s : u"5200"_s});
+        f->execute(
+            u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态,毛重) "
+            u"values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
+            {number, seller, u"13900001111"_s, u"320102198001010011"_s, u"货车"_s, u"苏A00001"_s, u"小麦"_s, u"二等"_s,
+             u"14"_s, u"1.5"_s, u"0.2"_s, u"68"_s, u"1.18"_s, date, status,
+             status == status::kIssued ? u"0"_s : u"5200"_s});
     }
 
     QStringList ids(const QString &where = {})
@@ -99,14 +99,12 @@ private Q_SLOTS:
         ui::StringGrid *g = grid(form);
         QCOMPARE(g->rowCount(), 3);
         QCOMPARE(g->colCount(), 17);
-        QCOMPARE(gridRow(g, 0),
-                 (QStringList{QString(), u"序号"_s, u"收购单号"_s, u"姓名"_s, u"身份证"_s, u"电话"_s, u"车辆类别"_s,
-                              u"车牌号"_s, u"品种"_s, u"等级"_s, u"水分"_s, u"杂质"_s, u"生霉率"_s, u"出米率"_s,
-                              u"单价"_s, u"日期"_s, u"ID"_s}));
-        QCOMPARE(gridRow(g, 1),
-                 (QStringList{QString(), u"1"_s, u"0301-001"_s, u"甲"_s, u"320102198001010011"_s, u"13900001111"_s,
-                              u"货车"_s, u"苏A00001"_s, u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s,
-                              u"68"_s, u"1.18"_s, day(-30), issued.at(0)}));
+        QCOMPARE(gridRow(g, 0), (QStringList{QString(), u"序号"_s, u"收购单号"_s, u"姓名"_s, u"身份证"_s, u"电话"_s,
+                                             u"车辆类别"_s, u"车牌号"_s, u"品种"_s, u"等级"_s, u"水分"_s, u"杂质"_s,
+                                             u"生霉率"_s, u"出米率"_s, u"单价"_s, u"日期"_s, u"ID"_s}));
+        QCOMPARE(gridRow(g, 1), (QStringList{QString(), u"1"_s, u"0301-001"_s, u"甲"_s, u"320102198001010011"_s,
+                                             u"13900001111"_s, u"货车"_s, u"苏A00001"_s, u"小麦"_s, u"二等"_s, u"14"_s,
+                                             u"1.5"_s, u"0.2"_s, u"68"_s, u"1.18"_s, day(-30), issued.at(0)}));
         QCOMPARE(g->cell(2, 2), u"0401-001"_s);
         QCOMPARE(g->cell(16, 2), issued.at(1));
         QVERIFY(g->colWidth(4) >= 150);
@@ -157,25 +155,25 @@ private Q_SLOTS:
         QStringList varieties;
         const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); },
                                       [&](QDialog *dialog) {
-            shown = dialogTexts(dialog);
-            auto *pz = dialog->findChild<QComboBox *>(u"cb_pz"_s);
-            for (int i = 0; pz && i < pz->count(); ++i)
-                varieties.append(pz->itemText(i));
-            retype(dialog, u"et_sgdh"_s, u" 0402009 "_s);
-            retype(dialog, u"et_xm"_s, u"  乙 二 "_s);
-            retype(dialog, u"et_dh"_s, u"13512345678"_s);
-            retype(dialog, u"et_sfz"_s, u"110101200001010022"_s);
-            retype(dialog, u"cb_vehiclemodels"_s, u"三轮车"_s);
-            retype(dialog, u"et_cph"_s, u"苏B99999"_s);
-            retype(dialog, u"cb_pz"_s, u"玉米"_s);
-            retype(dialog, u"cb_dj"_s, u"一等"_s);
-            retype(dialog, u"et_sf"_s, u"15"_s);
-            retype(dialog, u"et_zz"_s, u"2"_s);
-            retype(dialog, u"et_sml"_s, u"0.1"_s);
-            retype(dialog, u"et_cml"_s, u"66"_s);
-            retype(dialog, u"et_dj"_s, u" 1.22 "_s);
-            press(dialog, u"bt_bc"_s);
-        });
+                                          shown = dialogTexts(dialog);
+                                          auto *pz = dialog->findChild<QComboBox *>(u"cb_pz"_s);
+                                          for (int i = 0; pz && i < pz->count(); ++i)
+                                              varieties.append(pz->itemText(i));
+                                          retype(dialog, u"et_sgdh"_s, u" 0402009 "_s);
+                                          retype(dialog, u"et_xm"_s, u"  乙 二 "_s);
+                                          retype(dialog, u"et_dh"_s, u"13512345678"_s);
+                                          retype(dialog, u"et_sfz"_s, u"110101200001010022"_s);
+                                          retype(dialog, u"cb_vehiclemodels"_s, u"三轮车"_s);
+                                          retype(dialog, u"et_cph"_s, u"苏B99999"_s);
+                                          retype(dialog, u"cb_pz"_s, u"玉米"_s);
+                                          retype(dialog, u"cb_dj"_s, u"一等"_s);
+                                          retype(dialog, u"et_sf"_s, u"15"_s);
+                                          retype(dialog, u"et_zz"_s, u"2"_s);
+                                          retype(dialog, u"et_sml"_s, u"0.1"_s);
+                                          retype(dialog, u"et_cml"_s, u"66"_s);
+                                          retype(dialog, u"et_dj"_s, u" 1.22 "_s);
+                                          press(dialog, u"bt_bc"_s);
+                                      });
 
         QCOMPARE(name, u"fm_ticketedit_xg"_s);
         QCOMPARE(shown, (QStringList{u"0401-002"_s, u"乙"_s, u"320102198001010011"_s, u"13900001111"_s, u"货车"_s,
@@ -184,10 +182,9 @@ private Q_SLOTS:
         QCOMPARE(varieties, (QStringList{u"小麦"_s, u"玉米"_s}));
         QCOMPARE(f->dialogs.texts(), QStringList{kSaved});
         const QList<QStringList> stored = f->select(kIssueColumns);
-        QCOMPARE(stored.at(1),
-                 (QStringList{u"0402009"_s, u"乙 二"_s, u"13512345678"_s, u"110101200001010022"_s, u"三轮车"_s,
-                              u"苏B99999"_s, u"玉米"_s, u"一等"_s, u"15"_s, u"2"_s, u"0.1"_s, u"66"_s, u"1.22"_s,
-                              day(0), status::kIssued, before.at(1)}));
+        QCOMPARE(stored.at(1), (QStringList{u"0402009"_s, u"乙 二"_s, u"13512345678"_s, u"110101200001010022"_s,
+                                            u"三轮车"_s, u"苏B99999"_s, u"玉米"_s, u"一等"_s, u"15"_s, u"2"_s, u"0.1"_s,
+                                            u"66"_s, u"1.22"_s, day(0), status::kIssued, before.at(1)}));
         QCOMPARE(stored.at(0).at(0), u"0401-001"_s);
         // The list was read again.
         QCOMPARE(grid(form)->cell(2, 2), u"0402009"_s);
@@ -224,12 +221,13 @@ private Q_SLOTS:
             ScreenFixture::click(form, u"bt_sc"_s);
             QCOMPARE(f->dialogs.texts(), (QStringList{kDeleteQuestion, kChangedElsewhere}));
         } else {
-            runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
-                f->execute(moveOn, {status, id.toInt()});
-                retype(dialog, u"et_xm"_s, u"甲二"_s);
-                retype(dialog, u"et_dj"_s, u"2.5"_s);
-                press(dialog, u"bt_bc"_s);
-            });
+            runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); },
+                     [&](QDialog *dialog) {
+                         f->execute(moveOn, {status, id.toInt()});
+                         retype(dialog, u"et_xm"_s, u"甲二"_s);
+                         retype(dialog, u"et_dj"_s, u"2.5"_s);
+                         press(dialog, u"bt_bc"_s);
+                     });
             QCOMPARE(f->dialogs.texts(), QStringList{kChangedElsewhere});
         }
         QCOMPARE(f->select(u"select 姓名,单价,状态,毛重,应付金额 from b_slinfo where ID=?"_s, {id.toInt()}),
@@ -292,13 +290,14 @@ private Q_SLOTS:
         QWidget *form = open();
         QVERIFY(form);
 
-        const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
-            retype(dialog, u"et_xm"_s, u"改了"_s);
-            retype(dialog, u"et_dj"_s, u"9"_s);
-            // Meanwhile another workstation issues a ticket.
-            insertTicket(u"0401-002"_s, u"乙"_s, status::kIssued, day(0));
-            press(dialog, u"bt_gb"_s);
-        });
+        const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); },
+                                      [&](QDialog *dialog) {
+                                          retype(dialog, u"et_xm"_s, u"改了"_s);
+                                          retype(dialog, u"et_dj"_s, u"9"_s);
+                                          // Meanwhile another workstation issues a ticket.
+                                          insertTicket(u"0401-002"_s, u"乙"_s, status::kIssued, day(0));
+                                          press(dialog, u"bt_gb"_s);
+                                      });
 
         QCOMPARE(name, u"fm_ticketedit_xg"_s);
         QCOMPARE(f->dialogs.messages().size(), 0);
@@ -312,10 +311,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("notice");
         QTest::newRow("price not a number") << u"et_dj"_s << u"abc"_s << u"“单价”必须是数字，请重新输入！"_s;
-        QTest::newRow("price of 26 digits") << u"et_dj"_s << u"99999999999999999999999999"_s
-                                            << u"“单价”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
-        QTest::newRow("impurity above 100") << u"et_zz"_s << u"101"_s
-                                            << u"“杂质”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
+        QTest::newRow("price of 26 digits")
+            << u"et_dj"_s << u"99999999999999999999999999"_s << u"“单价”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
+        QTest::newRow("impurity above 100")
+            << u"et_zz"_s << u"101"_s << u"“杂质”超出范围，必须在 0 到 100 之间，请重新输入！"_s;
     }
 
     void rejectedNumberKeepsTheDialogOpen()
@@ -330,13 +329,14 @@ private Q_SLOTS:
 
         bool stillOpen = false;
         QString typedName;
-        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
-            retype(dialog, u"et_xm"_s, u"改了"_s);
-            retype(dialog, field, text);
-            press(dialog, u"bt_bc"_s);
-            stillOpen = dialog->isVisible();
-            typedName = dialog->findChild<QLineEdit *>(u"et_xm"_s)->text();
-        });
+        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); },
+                 [&](QDialog *dialog) {
+                     retype(dialog, u"et_xm"_s, u"改了"_s);
+                     retype(dialog, field, text);
+                     press(dialog, u"bt_bc"_s);
+                     stillOpen = dialog->isVisible();
+                     typedName = dialog->findChild<QLineEdit *>(u"et_xm"_s)->text();
+                 });
 
         QVERIFY(stillOpen);
         QCOMPARE(typedName, u"改了"_s);
@@ -354,22 +354,23 @@ private Q_SLOTS:
         QStringList typed;
         bool readOnly = true;
         bool dateReadOnly = false;
-        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
-            auto *number = dialog->findChild<QLineEdit *>(u"et_sgdh"_s);
-            readOnly = number->isReadOnly();
-            dateReadOnly = dialog->findChild<QLineEdit *>(u"et_rq"_s)->isReadOnly();
-            number->end(false);
-            typeText(number, u"a/"_s);
-            typed << number->text();
-            number->clear();
-            typeText(number, u"04a01-0 07"_s);
-            typed << number->text();
-            auto *identity = dialog->findChild<QLineEdit *>(u"et_sfz"_s);
-            identity->clear();
-            typeText(identity, u"32010219800101001xa"_s);
-            typed << identity->text();
-            press(dialog, u"bt_bc"_s);
-        });
+        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); },
+                 [&](QDialog *dialog) {
+                     auto *number = dialog->findChild<QLineEdit *>(u"et_sgdh"_s);
+                     readOnly = number->isReadOnly();
+                     dateReadOnly = dialog->findChild<QLineEdit *>(u"et_rq"_s)->isReadOnly();
+                     number->end(false);
+                     typeText(number, u"a/"_s);
+                     typed << number->text();
+                     number->clear();
+                     typeText(number, u"04a01-0 07"_s);
+                     typed << number->text();
+                     auto *identity = dialog->findChild<QLineEdit *>(u"et_sfz"_s);
+                     identity->clear();
+                     typeText(identity, u"32010219800101001xa"_s);
+                     typed << identity->text();
+                     press(dialog, u"bt_bc"_s);
+                 });
         QVERIFY(!readOnly);
         QVERIFY(dateReadOnly);
         QCOMPARE(typed, (QStringList{u"0401-001"_s, u"0401-007"_s, u"32010219800101001x"_s}));
@@ -398,11 +399,12 @@ private Q_SLOTS:
         // operator is not told it was saved.
         f->dialogs.clear();
         QStringList shown;
-        const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
-            shown = dialogTexts(dialog);
-            retype(dialog, u"et_xm"_s, u"新名"_s);
-            press(dialog, u"bt_bc"_s);
-        });
+        const QString name = runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); },
+                                      [&](QDialog *dialog) {
+                                          shown = dialogTexts(dialog);
+                                          retype(dialog, u"et_xm"_s, u"新名"_s);
+                                          press(dialog, u"bt_bc"_s);
+                                      });
         QCOMPARE(name, u"fm_ticketedit_xg"_s);
         QCOMPARE(shown, QStringList(14, QString()));
         QCOMPARE(f->dialogs.texts(), QStringList{kGone});
@@ -414,11 +416,12 @@ private Q_SLOTS:
         insertTicket(u"0401-001"_s, u"甲"_s, status::kIssued, day(0));
         QWidget *form = open();
         QVERIFY(form);
-        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); }, [&](QDialog *dialog) {
-            f->execute(u"delete from b_slinfo"_s);
-            retype(dialog, u"et_xm"_s, u"改了"_s);
-            press(dialog, u"bt_bc"_s);
-        });
+        runModal([&] { ScreenFixture::click(form, u"bt_xg"_s); },
+                 [&](QDialog *dialog) {
+                     f->execute(u"delete from b_slinfo"_s);
+                     retype(dialog, u"et_xm"_s, u"改了"_s);
+                     press(dialog, u"bt_bc"_s);
+                 });
         QCOMPARE(f->dialogs.texts(), QStringList{kGone});
         QCOMPARE(f->select(kIssueColumns), QList<QStringList>());
         QCOMPARE(grid(form)->rowCount(), 2);

@@ -162,8 +162,9 @@ private Q_SLOTS:
                 const double points = e.y == 2 ? 17 : 12;
                 QVERIFY2(qAbs(boxes[0].left() - (e.x + dx)) < 1.0,
                          qPrintable(u"%1 x %2, expected %3"_s.arg(e.text).arg(boxes[0].left()).arg(e.x + dx)));
-                QVERIFY2(qAbs(baselineOf(boxes[0], points) - (e.y + dy)) < 1.0,
-                         qPrintable(u"%1 y %2, expected %3"_s.arg(e.text).arg(baselineOf(boxes[0], points)).arg(e.y + dy)));
+                QVERIFY2(
+                    qAbs(baselineOf(boxes[0], points) - (e.y + dy)) < 1.0,
+                    qPrintable(u"%1 y %2, expected %3"_s.arg(e.text).arg(baselineOf(boxes[0], points)).arg(e.y + dy)));
             }
         }
 
@@ -182,7 +183,8 @@ private Q_SLOTS:
         }
         if (!qEnvironmentVariableIsEmpty("GRANARY_SHOT_DIR")) {
             for (int p = 0; p < images.size(); ++p)
-                images[p].save(qEnvironmentVariable("GRANARY_SHOT_DIR") + u"/voucher-%1-%2-%3.png"_s.arg(dx).arg(dy).arg(p + 1));
+                images[p].save(qEnvironmentVariable("GRANARY_SHOT_DIR")
+                               + u"/voucher-%1-%2-%3.png"_s.arg(dx).arg(dy).arg(p + 1));
         }
     }
 
@@ -263,11 +265,12 @@ private Q_SLOTS:
         for (const auto &word : pages[1])
             words.append(word.text);
         words.sort();
-        QStringList expected = {u"存根联"_s, u"销售付款凭证"_s, u"品种编号："_s, u"姓名："_s, u"日期："_s,
-                                u"经办人：张三"_s, u"电话"_s, u"品名"_s, u"等级"_s, u"应付款"_s, u"备注"_s,
-                                u"身份证"_s, u"杂质"_s, u"单价"_s, u"实付款"_s, u"水分"_s, u"毛重"_s,
-                                u"(公斤)"_s, u"金额大写"_s, u"车辆型号"_s, u"出率(%)"_s, u"皮重"_s,
-                                u"(公斤)"_s, u"车牌号"_s, u"生霉率(%)"_s, u"净重"_s, u"(公斤)"_s};
+        QStringList expected = {u"存根联"_s,       u"销售付款凭证"_s, u"品种编号："_s, u"姓名："_s,   u"日期："_s,
+                                u"经办人：张三"_s, u"电话"_s,         u"品名"_s,       u"等级"_s,     u"应付款"_s,
+                                u"备注"_s,         u"身份证"_s,       u"杂质"_s,       u"单价"_s,     u"实付款"_s,
+                                u"水分"_s,         u"毛重"_s,         u"(公斤)"_s,     u"金额大写"_s, u"车辆型号"_s,
+                                u"出率(%)"_s,      u"皮重"_s,         u"(公斤)"_s,     u"车牌号"_s,   u"生霉率(%)"_s,
+                                u"净重"_s,         u"(公斤)"_s};
         expected.sort();
         QCOMPARE(words, expected);
     }

@@ -135,9 +135,8 @@ private Q_SLOTS:
         ScreenFixture::click(form, u"bt_xz"_s);
 
         QCOMPARE(f->dialogs.messages().size(), 0);
-        QCOMPARE(f->select(kTicketSql, {key}),
-                 (QList<QStringList>{{u"统计"_s, u"30100"_s, u"10050"_s, u"30000"_s, u"10000"_s, u"20000"_s,
-                                      u"1.2"_s, u"48000"_s}}));
+        QCOMPARE(f->select(kTicketSql, {key}), (QList<QStringList>{{u"统计"_s, u"30100"_s, u"10050"_s, u"30000"_s,
+                                                                    u"10000"_s, u"20000"_s, u"1.2"_s, u"48000"_s}}));
         // The saved ticket has left the list; the header row now carries the
         // list's own column names.
         QCOMPARE(gridColumn(g, 14), QStringList{other});
@@ -172,15 +171,15 @@ private Q_SLOTS:
         QWidget *form = openEntry();
         QVERIFY(form);
         pickRow(grid(form), 1);
-        f->execute(u"update c_slingo set 状态='统计',客户毛重=25000,客户皮重=5000,客户净重=20000,单价=1,总价=40000 where ID=?"_s,
-                   {key});
+        f->execute(
+            u"update c_slingo set 状态='统计',客户毛重=25000,客户皮重=5000,客户净重=20000,单价=1,总价=40000 where ID=?"_s,
+            {key});
         typeWeights(form, u"30000"_s, u"10000"_s, u"1.2"_s);
         ScreenFixture::click(form, u"bt_xz"_s);
 
         QCOMPARE(f->dialogs.texts(), QStringList{kTicketChangedElsewhere});
-        QCOMPARE(f->select(kTicketSql, {key}),
-                 (QList<QStringList>{{u"统计"_s, u"30100"_s, u"10050"_s, u"25000"_s, u"5000"_s, u"20000"_s, u"1"_s,
-                                      u"40000"_s}}));
+        QCOMPARE(f->select(kTicketSql, {key}), (QList<QStringList>{{u"统计"_s, u"30100"_s, u"10050"_s, u"25000"_s,
+                                                                    u"5000"_s, u"20000"_s, u"1"_s, u"40000"_s}}));
         QCOMPARE(grid(form)->rowCount(), 2);
         QCOMPARE(grid(form)->cell(14, 1), QString());
     }
@@ -193,14 +192,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("gross not a number") << u"3万"_s << u"10000"_s << u"1.2"_s << NotANumberNotice(u"客户毛重"_s);
         QTest::newRow("empty tare") << u"30000"_s << u" "_s << u"1.2"_s << NotANumberNotice(u"客户皮重"_s);
-        QTest::newRow("price with an exponent") << u"30000"_s << u"10000"_s << u"1e3"_s
-                                                << NotANumberNotice(u"销售单价"_s);
+        QTest::newRow("price with an exponent")
+            << u"30000"_s << u"10000"_s << u"1e3"_s << NotANumberNotice(u"销售单价"_s);
         QTest::newRow("empty price") << u"30000"_s << u"10000"_s << QString() << NotANumberNotice(u"销售单价"_s);
         // A total of 4e+27 yuan came of such a price.
         QTest::newRow("price of 23 digits") << u"30000"_s << u"10000"_s << u"99999999999999999999999"_s
                                             << OutOfRangeNotice(u"销售单价"_s, NumberKind::UnitPrice);
-        QTest::newRow("gross beyond a weighbridge") << u"100000.5"_s << u"10000"_s << u"1.2"_s
-                                                    << OutOfRangeNotice(u"客户毛重"_s, NumberKind::Weight);
+        QTest::newRow("gross beyond a weighbridge")
+            << u"100000.5"_s << u"10000"_s << u"1.2"_s << OutOfRangeNotice(u"客户毛重"_s, NumberKind::Weight);
         QTest::newRow("negative tare") << u"30000"_s << u"-1"_s << u"1.2"_s
                                        << OutOfRangeNotice(u"客户皮重"_s, NumberKind::Weight);
     }
@@ -339,16 +338,16 @@ private Q_SLOTS:
     void modificationKeepsTheStatus()
     {
         QFETCH(QString, status);
-        const QString key = InsertSalesTicket(*f, {u"S1"_s, u"甲"_s, u"苏A"_s, status, SaleTime(), u"30100"_s,
-                                                    u"10050"_s, u"30000"_s, u"10000"_s, u"20000"_s, u"1.2"_s,
-                                                    u"48000"_s});
+        const QString key =
+            InsertSalesTicket(*f, {u"S1"_s, u"甲"_s, u"苏A"_s, status, SaleTime(), u"30100"_s, u"10050"_s, u"30000"_s,
+                                   u"10000"_s, u"20000"_s, u"1.2"_s, u"48000"_s});
         QWidget *form = openEdit();
         QVERIFY(form);
         QVERIFY(retype(form, u"cb_khmc"_s, u"甲"_s));
         ScreenFixture::click(form, u"bt_cx"_s);
         pickRow(grid(form), 1);
-        QCOMPARE(editTexts(form), (QStringList{u"苏A"_s, u"小麦"_s, u"30100"_s, u"10050"_s, u"甲"_s, u"30000"_s,
-                                               u"10000"_s, u"1.2"_s}));
+        QCOMPARE(editTexts(form),
+                 (QStringList{u"苏A"_s, u"小麦"_s, u"30100"_s, u"10050"_s, u"甲"_s, u"30000"_s, u"10000"_s, u"1.2"_s}));
         QVERIFY(retype(form, u"et_bdmz"_s, u"30200"_s));
         QVERIFY(retype(form, u"et_bdpz"_s, u""_s));
         typeWeights(form, u"20000.5"_s, u"5000"_s, u"1.5"_s);
@@ -356,9 +355,8 @@ private Q_SLOTS:
 
         QCOMPARE(f->dialogs.messages().size(), 0);
         // An emptied weight is stored as unknown.
-        QCOMPARE(f->select(kTicketSql, {key}),
-                 (QList<QStringList>{{status, u"30200"_s, QString(), u"20000.5"_s, u"5000"_s, u"15000.5"_s,
-                                      u"1.5"_s, u"45001.5"_s}}));
+        QCOMPARE(f->select(kTicketSql, {key}), (QList<QStringList>{{status, u"30200"_s, QString(), u"20000.5"_s,
+                                                                    u"5000"_s, u"15000.5"_s, u"1.5"_s, u"45001.5"_s}}));
         // The query ran again with the same date and customer.
         QCOMPARE(gridRow(grid(form), 1).mid(6, 7),
                  (QStringList{u"30200"_s, QString(), u"20000.5"_s, u"5000"_s, u"15000.5"_s, u"1.5"_s, u"45001.5"_s}));
@@ -371,8 +369,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("notice");
         QTest::newRow("local tare with a comma") << u"et_bdpz"_s << u"10,050"_s << NotANumberNotice(u"本地皮重"_s);
-        QTest::newRow("price of 23 digits") << u"et_xsdj"_s << u"99999999999999999999999"_s
-                                            << OutOfRangeNotice(u"销售单价"_s, NumberKind::UnitPrice);
+        QTest::newRow("price of 23 digits")
+            << u"et_xsdj"_s << u"99999999999999999999999"_s << OutOfRangeNotice(u"销售单价"_s, NumberKind::UnitPrice);
         QTest::newRow("local gross beyond a weighbridge")
             << u"et_bdmz"_s << u"1000000"_s << OutOfRangeNotice(u"本地毛重"_s, NumberKind::Weight);
     }

@@ -16,8 +16,8 @@ private:
     QString tallied(const QString &number, const QString &saleTime, const QString &net, const QString &total,
                     const QString &status = u"统计"_s)
     {
-        return InsertSalesTicket(*f, {number, u"甲"_s, u"苏A"_s, status, saleTime, u"30100"_s, u"10050"_s, {},
-                                      {}, net, u"1.2"_s, total});
+        return InsertSalesTicket(
+            *f, {number, u"甲"_s, u"苏A"_s, status, saleTime, u"30100"_s, u"10050"_s, {}, {}, net, u"1.2"_s, total});
     }
 
     static void setDays(QWidget *form, int first, int last)

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-
 using namespace Qt::StringLiterals;
 using namespace granary;
 using namespace granary::test;
@@ -117,8 +116,7 @@ private Q_SLOTS:
         // A second ticket at once: the empty price is stored as unknown.
         fill(form, {{u"cb_salecustomers"_s, u"南方米业"_s}});
         ScreenFixture::click(form, u"bt_bc"_s);
-        QCOMPARE(f->select(u"select 收购单号,客户名称,单价,销售日期 from c_slingo where 销售日期>=?"_s,
-                           {shown}),
+        QCOMPARE(f->select(u"select 收购单号,客户名称,单价,销售日期 from c_slingo where 销售日期>=?"_s, {shown}),
                  (QList<QStringList>{{number(1), u"东方粮油"_s, u"1.25"_s, shown},
                                      {number(2), u"南方米业"_s, QString(), secondTime}}));
         QCOMPARE(f->select(u"select ID from c_slingo where 单价 is null and 销售日期>=?"_s, {shown}).size(), 1);
@@ -161,8 +159,7 @@ private Q_SLOTS:
         QTest::newRow("proposed, stored today") << u"-"_s << number(2) << now() << kRefused;
         // The same month and day a year earlier.
         QTest::newRow("proposed, stored a year earlier")
-            << u"-"_s << number(1) << QDate::currentDate().addYears(-1).toString(u"yyyy-MM-dd 08:00:00"_s)
-            << kRefused;
+            << u"-"_s << number(1) << QDate::currentDate().addYears(-1).toString(u"yyyy-MM-dd 08:00:00"_s) << kRefused;
         QTest::newRow("typed, stored last month")
             << u"777"_s << u"777"_s << QDate::currentDate().addMonths(-1).toString(u"yyyy-MM-dd 08:00:00"_s)
             << kRefused;
@@ -273,7 +270,8 @@ private Q_SLOTS:
         } else {
             f->execute(u"create function other_pc() returns trigger language plpgsql as $$ begin "_s + other
                        + u"; return null; end $$"_s);
-            f->execute(u"create trigger other_pc after update on a_zcxx for each statement execute function other_pc()"_s);
+            f->execute(
+                u"create trigger other_pc after update on a_zcxx for each statement execute function other_pc()"_s);
         }
         QWidget *form = open();
         QVERIFY(form);
@@ -300,9 +298,10 @@ private Q_SLOTS:
         QWidget *form = open();
         QVERIFY(form);
         fillTicket(form);
-        OtherPcStatement otherPc(f->database.settings(),
-                                 u"insert into c_slingo (收购单号,客户名称,销售日期,状态) values (?,'别的电脑',?,'发号')"_s,
-                                 {ticketNumber, now()});
+        OtherPcStatement otherPc(
+            f->database.settings(),
+            u"insert into c_slingo (收购单号,客户名称,销售日期,状态) values (?,'别的电脑',?,'发号')"_s,
+            {ticketNumber, now()});
         QVERIFY(otherPc.written());
         // This PC's insert waits for the other's and is then refused.
         ScreenFixture::click(form, u"bt_bc"_s);

@@ -10,8 +10,8 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QListWidget>
 #include <QDateTime>
+#include <QListWidget>
 
 #include <atomic>
 #include <chrono>
@@ -64,8 +64,8 @@ inline QString InsertSalesTicket(ScreenFixture &f, const SalesTicket &t)
 {
     f.execute(QStringLiteral("insert into c_slingo (收购单号,客户名称,车辆牌号,品名,状态,销售日期,本地毛重,本地皮重,"
                              "客户毛重,客户皮重,客户净重,单价,总价) values (?,?,?,'小麦',?,?,?,?,?,?,?,?,?)"),
-              {t.number, t.customer, t.plate, t.status, t.saleTime, t.localGross, t.localTare, t.gross, t.tare,
-               t.net, t.price, t.total});
+              {t.number, t.customer, t.plate, t.status, t.saleTime, t.localGross, t.localTare, t.gross, t.tare, t.net,
+               t.price, t.total});
     return f.select(QStringLiteral("select ID from c_slingo where 收购单号=?"), {t.number}).value(0).value(0);
 }
 

@@ -4,10 +4,10 @@
 // and the four camera panels with live test cameras.
 
 #include "../weighing/WeighingFixture.h"
-#include "SalesFixture.h"
 #include "MjpegTestServer.h"
 #include "PictureChecks.h"
 #include "RtspTestServer.h"
+#include "SalesFixture.h"
 #include "ScreenTest.h"
 
 #include "granary/camera/Camera.h"
@@ -80,8 +80,9 @@ private:
     QString ticket(const QString &number, const QString &status, const QString &time = SaleTime(),
                    const QString &customer = u"东方粮油"_s)
     {
-        f->execute(u"insert into c_slingo (收购单号,客户名称,车辆牌号,品名,单价,销售日期,状态) values (?,?,'苏A12345','小麦',1.2,?,?)"_s,
-                   {number, customer, time, status});
+        f->execute(
+            u"insert into c_slingo (收购单号,客户名称,车辆牌号,品名,单价,销售日期,状态) values (?,?,'苏A12345','小麦',1.2,?,?)"_s,
+            {number, customer, time, status});
         return f->select(u"select ID from c_slingo where 收购单号=?"_s, {number}).value(0).value(0);
     }
 
@@ -156,8 +157,8 @@ private Q_SLOTS:
         submit(second, id, u"011200"_s);
         QCOMPARE(f->dialogs.messages().size(), 0);
         const bool grossFirst = first.module == u"saleweighgross";
-        QCOMPARE(sale(id), (QStringList{u"结算"_s, grossFirst ? u"31250"_s : u"11200"_s,
-                                        grossFirst ? u"11200"_s : u"31250"_s}));
+        QCOMPARE(sale(id),
+                 (QStringList{u"结算"_s, grossFirst ? u"31250"_s : u"11200"_s, grossFirst ? u"11200"_s : u"31250"_s}));
         // Both weighings of the day share the ticket's one sales row.
         QCOMPARE(f->pictureRows(id, u"销售"_s), QList<QStringList>{kAllPictures});
         QCOMPARE(f->pictureRows(id, u"收购"_s), QList<QStringList>());
@@ -188,8 +189,8 @@ private Q_SLOTS:
         QCOMPARE(component<QLabel>(form, u"bsSkinLabel1"_s)->text(), u"销售称重单号"_s);
         ui::StringGrid *g = grid(form);
         QCOMPARE(g->colCount(), 9);
-        QCOMPARE(gridRow(g, 0), (QStringList{u""_s, u"序号"_s, u"收购单号"_s, u"客户名称"_s, u"车辆牌号"_s,
-                                               u"品名"_s, u"本地毛重"_s, u"本地皮重"_s, u"ID"_s}));
+        QCOMPARE(gridRow(g, 0), (QStringList{u""_s, u"序号"_s, u"收购单号"_s, u"客户名称"_s, u"车辆牌号"_s, u"品名"_s,
+                                             u"本地毛重"_s, u"本地皮重"_s, u"ID"_s}));
         // Issued today, and those the other weighing has had today.
         QCOMPARE(gridColumn(form, 8), (QStringList{ids[u"发号"_s], ids[build.secondListed], midnight, late}));
 
@@ -222,7 +223,8 @@ private Q_SLOTS:
         const QString customer = u"城东粮食储备库有限责任公司"_s;
         const QStringList statuses{u"称毛重"_s, u"称皮重"_s};
         for (int i = 0; i < statuses.size(); ++i) {
-            SalesTicket t{u"20261219-%1"_s.arg(i + 1, 4, 10, QChar(u'0')), customer, u"苏A12345"_s, statuses.at(i), SaleTime()};
+            SalesTicket t{u"20261219-%1"_s.arg(i + 1, 4, 10, QChar(u'0')), customer, u"苏A12345"_s, statuses.at(i),
+                          SaleTime()};
             t.localGross = u"36000.55"_s;
             t.localTare = u"12000.25"_s;
             InsertSalesTicket(*f, t);
@@ -404,8 +406,8 @@ private Q_SLOTS:
         for (int slot = 0; slot < 3; ++slot)
             f->writeCamera(kSlotSections[slot], u"127.0.0.1"_s + QLatin1StringView(RtspTestServer::kPath),
                            QString::fromUtf8(kUser), QString::fromUtf8(kPassword), QString::number(m_rtsp->port()));
-        f->writeCamera(u"TDD"_s, u"http://127.0.0.1:%1/video.mjpg"_s.arg(m_mjpeg->port()),
-                       QString::fromUtf8(kUser), QString::fromUtf8(kPassword), u"0"_s);
+        f->writeCamera(u"TDD"_s, u"http://127.0.0.1:%1/video.mjpg"_s.arg(m_mjpeg->port()), QString::fromUtf8(kUser),
+                       QString::fromUtf8(kPassword), u"0"_s);
         const QString id = ticket(u"1219-001"_s, u"发号"_s);
         ticket(u"1219-002"_s, u"称皮重"_s, SaleTime(0, u"09:30:00"_s), u"南方米业"_s);
 
@@ -428,8 +430,9 @@ private Q_SLOTS:
             QCOMPARE(f->dialogs.messages().size(), 0);
             for (int slot = 0; slot < 4; ++slot) {
                 db::Query query(&f->connection());
-                RunSql(query, u"select "_s + build.pictureColumns[slot] + u" from "_s + f->dayTable()
-                                  + u" where CZMS='销售' and SJID=?"_s,
+                RunSql(query,
+                       u"select "_s + build.pictureColumns[slot] + u" from "_s + f->dayTable()
+                           + u" where CZMS='销售' and SJID=?"_s,
                        {id.toInt()}, true);
                 QVERIFY(!query.eof());
                 const QImage picture = camera::decodeJpeg(query.bytes(build.pictureColumns[slot]));
@@ -441,7 +444,6 @@ private Q_SLOTS:
         QCOMPARE(sale(id), (QStringList{u"结算"_s, u"31250"_s, u"11200"_s}));
         QCOMPARE(f->pictureRows(id, u"销售"_s), QList<QStringList>{kAllPictures});
     }
-
 };
 
 QTEST_MAIN(WeighingTest)

@@ -66,7 +66,9 @@ void fillHistory(TestDatabase &db, bool analyse)
     const QString first = QDate(2026, 12, 19).addDays(1 - kDays).toString(u"yyyy-MM-dd"_s);
     // The rows i = 0 .. n - 1 of an insert's select.
     const auto series = [sqlite](const QString &insert, const QString &select, int n) -> QString {
-        return sqlite ? insert + u" with recursive g(i) as (select 0 union all select i + 1 from g where i < %1) "_s.arg(n - 1)
+        return sqlite ? insert
+                            + u" with recursive g(i) as (select 0 union all select i + 1 from g where i < %1) "_s.arg(
+                                n - 1)
                             + select + u" from g"_s
                       : insert + u" "_s + select + u" from generate_series(0, %1) as g(i)"_s.arg(n - 1);
     };
@@ -74,13 +76,14 @@ void fillHistory(TestDatabase &db, bool analyse)
     const QString moment = day + (sqlite ? u" || ' 08:30:00'"_s : u" + time '08:30'"_s);
     const int tickets = kDays * kPerDay;
     const QString today = u"i / %1 = %2"_s.arg(kPerDay).arg(kDays - 1);
-    run(db, series(u"insert into b_slinfo (收购单号,姓名,车牌号,品种,单价,日期,状态,毛重,皮重)"_s,
-                   u"select 'T' || i, '张' || (i % 997), '川A' || (10000 + i), '小麦', 1.25, "_s
-                       + day.arg(first).arg(kPerDay) + u", case when "_s + today
-                       + u" then (case i % 3 when 0 then '发号' when 1 then '称毛重' else '称皮重' end)"
-                         u" when i % 500 = 0 then '发号' when i % 1000 = 1 then '称毛重' when i % 1000 = 2 then '称皮重'"
-                         u" when i % 1000 = 3 then '付款' else '已销账' end, 30000, 15000"_s,
-                   tickets));
+    run(db,
+        series(u"insert into b_slinfo (收购单号,姓名,车牌号,品种,单价,日期,状态,毛重,皮重)"_s,
+               u"select 'T' || i, '张' || (i % 997), '川A' || (10000 + i), '小麦', 1.25, "_s
+                   + day.arg(first).arg(kPerDay) + u", case when "_s + today
+                   + u" then (case i % 3 when 0 then '发号' when 1 then '称毛重' else '称皮重' end)"
+                     u" when i % 500 = 0 then '发号' when i % 1000 = 1 then '称毛重' when i % 1000 = 2 then '称皮重'"
+                     u" when i % 1000 = 3 then '付款' else '已销账' end, 30000, 15000"_s,
+               tickets));
     run(db, u"insert into b_fkinfo (付款金额,付款人,付款日期,销账,备注,FKID) select 37500, '付款员' || (ID % 40), 日期,"
             u" case 状态 when '付款' then '未销账' else '已销账' end, '现金', ID from b_slinfo"
             u" where 状态 in ('付款', '已销账')"_s);
@@ -135,7 +138,8 @@ bool readsWholeTable(const QStringList &plan, const QStringList &tables = {u"b_s
 {
     const QString names = namesPattern(tables);
     const QRegularExpression scan(u"^\\s*(->\\s*)?(SCAN (%1)\\b|Seq Scan on (%1)\\b)"_s.arg(names));
-    const QRegularExpression read(u"(Index|Index Only|Bitmap Heap) Scan( Backward)? (using \\S+ )?on (%1)\\b"_s.arg(names));
+    const QRegularExpression read(
+        u"(Index|Index Only|Bitmap Heap) Scan( Backward)? (using \\S+ )?on (%1)\\b"_s.arg(names));
     const QRegularExpression walkOnly(u"Cond: \\(\\S+ IS NOT NULL\\)$"_s);
     int reads = 0;
     int indexConditions = 0;
@@ -201,12 +205,15 @@ std::vector<PlanCase> planCases()
     const QStringList day = {u"2026-12-19 00:00:00"_s, u"2026-12-19 23:59:59"_s};
     const QStringList month = {u"2026-12-01 00:00:00"_s, u"2026-12-31 23:59:59"_s};
     const QString weighing = u" from b_slinfo where 状态=? and 日期=? order by ID"_s;
-    const QString revocationList = u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
-                                   u"单价,毛重,皮重,日期,ID from  b_slinfo where 状态=? order by ID"_s;
+    const QString revocationList =
+        u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
+        u"单价,毛重,皮重,日期,ID from  b_slinfo where 状态=? order by ID"_s;
     const QString newestPayment = u"(select coalesce(max(ID),0) from b_fkinfo where FKID=b_slinfo.ID)"_s;
-    const QString salesList = u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,"
-                              u"总价,销售日期,ID from c_slingo"_s;
-    const QString transferList = u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识=?"_s;
+    const QString salesList =
+        u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,"
+        u"总价,销售日期,ID from c_slingo"_s;
+    const QString transferList =
+        u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识=?"_s;
     // clang-format off
     return {
         // Purchase tickets and weighings.

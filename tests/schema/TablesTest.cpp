@@ -79,7 +79,7 @@ void TablesTest::seedRows()
     QCOMPARE(rows(db.connection(), u"select LF, TP from a_fmsz"_s), Rows({{u"0"_s, u"0"_s}}));
     const Rows settings = rows(db.connection(), u"select 项目, 内容 from a_zcxx order by 项目"_s);
     const Rows expected = {{u"注册单位"_s, u"某某粮库"_s}, {u"结算方式"_s, u"四舍五入法"_s}, {u"粮食品种"_s, u"/"_s},
-                           {u"粮食等级"_s, u"/"_s},        {u"车辆型号"_s, u"/"_s},         {u"销售客户"_s, u"/"_s},
+                           {u"粮食等级"_s, u"/"_s},        {u"车辆型号"_s, u"/"_s},          {u"销售客户"_s, u"/"_s},
                            {u"销售车号"_s, u"/"_s},        {u"销售车型"_s, u"/"_s}};
     QCOMPARE(settings.size(), expected.size());
     for (const QStringList &row : expected)
@@ -106,16 +106,15 @@ void TablesTest::referenceListsAppend()
     // The sales ticket screen appends a value and "/" to the stored list.
     const QString append = u"update a_zcxx set 内容 = 内容 || ? || '/' where 项目 = ?"_s;
     query.execute(append + u";"_s + append, {u"客户甲"_s, u"销售客户"_s, u"客户乙"_s, u"销售客户"_s}, false);
-    QCOMPARE(rows(db.connection(), u"select 内容 from a_zcxx where 项目 = '销售客户'"_s),
-             Rows{{u"/客户甲/客户乙/"_s}});
+    QCOMPARE(rows(db.connection(), u"select 内容 from a_zcxx where 项目 = '销售客户'"_s), Rows{{u"/客户甲/客户乙/"_s}});
 }
 
 void TablesTest::settingsContentIsNeverNull()
 {
     TestDatabase db;
     Query query(&db.connection());
-    QVERIFY_THROWS_EXCEPTION(granary::DbError,
-                             query.execute(u"update a_zcxx set 内容 = ? where 项目 = '粮食品种'"_s, {QVariant()}, false));
+    QVERIFY_THROWS_EXCEPTION(
+        granary::DbError, query.execute(u"update a_zcxx set 内容 = ? where 项目 = '粮食品种'"_s, {QVariant()}, false));
     QCOMPARE(rows(db.connection(), u"select 内容 from a_zcxx where 项目 = '粮食品种'"_s), Rows{{u"/"_s}});
 }
 
@@ -165,8 +164,8 @@ void TablesTest::keyOfADeletedRowIsNotGivenAgain()
     query.execute(u"delete from "_s + table + u" where "_s + key + u" = ?"_s, {firstKey}, false);
     query.execute(insert, {u"乙"_s}, false);
     const QString next = QString::number(firstKey.toInt() + 1);
-    QCOMPARE(rows(db.connection(), u"select "_s + column + u", "_s + key + u" from "_s + table + u" where "_s + key
-                                       + u" >= ?"_s,
+    QCOMPARE(rows(db.connection(),
+                  u"select "_s + column + u", "_s + key + u" from "_s + table + u" where "_s + key + u" >= ?"_s,
                   {firstKey}),
              Rows({{u"乙"_s, next}}));
 }
@@ -175,10 +174,11 @@ void TablesTest::runningNumberStaysNull()
 {
     TestDatabase db;
     Query query(&db.connection());
-    const QString pay = u"insert into b_fkinfo(付款金额, 付款人, 付款日期, 销账, 备注, FKID) values (?, ?, ?, '未销账', '', ?)"_s;
+    const QString pay =
+        u"insert into b_fkinfo(付款金额, 付款人, 付款日期, 销账, 备注, FKID) values (?, ?, ?, '未销账', '', ?)"_s;
     query.execute(pay + u";"_s + pay + u";"_s + pay,
-                  {u"100"_s, u"张三"_s, u"2026-01-05"_s, u"1"_s, u"50.5"_s, u"张三"_s, u"2026-01-05"_s, u"2"_s,
-                   u"10"_s, u"张三"_s, u"2026-01-06"_s, u"3"_s},
+                  {u"100"_s, u"张三"_s, u"2026-01-05"_s, u"1"_s, u"50.5"_s, u"张三"_s, u"2026-01-05"_s, u"2"_s, u"10"_s,
+                   u"张三"_s, u"2026-01-06"_s, u"3"_s},
                   false);
     QCOMPARE(rows(db.connection(), u"select count(*) from b_fkinfo where 序号 is null"_s), Rows{{u"3"_s}});
     // The write-off list: one line per payer and payment date.
@@ -203,11 +203,11 @@ void TablesTest::reconciliationAmounts()
                   {}, false);
     // 未缴金额 is supplied by the database; a person without some of the sums
     // still gets numbers, not empty cells.
-    QCOMPARE(rows(db.connection(), u"select 姓名,发款金额,已付金额,应缴金额,实缴金额,未缴金额 from d_fkhz order by 姓名"_s),
-             Rows({{u"张三"_s, u"1000"_s, u"600.5"_s, u"399.5"_s, u"300"_s, u"99.5"_s},
-                   {u"李四"_s, u"0"_s, u"20"_s, u"-20"_s, u"0"_s, u"-20"_s}}));
-    QVERIFY_THROWS_EXCEPTION(granary::DbError,
-                             query.execute(u"update d_fkhz set 未缴金额 = 1"_s, {}, false));
+    QCOMPARE(
+        rows(db.connection(), u"select 姓名,发款金额,已付金额,应缴金额,实缴金额,未缴金额 from d_fkhz order by 姓名"_s),
+        Rows({{u"张三"_s, u"1000"_s, u"600.5"_s, u"399.5"_s, u"300"_s, u"99.5"_s},
+              {u"李四"_s, u"0"_s, u"20"_s, u"-20"_s, u"0"_s, u"-20"_s}}));
+    QVERIFY_THROWS_EXCEPTION(granary::DbError, query.execute(u"update d_fkhz set 未缴金额 = 1"_s, {}, false));
 }
 
 void TablesTest::permissionKeys()

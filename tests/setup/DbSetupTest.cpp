@@ -93,8 +93,8 @@ private Q_SLOTS:
 
     void createsDatabaseWithSeedRows()
     {
-        const Outcome outcome = runSetup({u"--admin-password-file"_s, m_work->filePath(u"admin.pw"_s),
-                                          u"--organisation"_s, u"穗川粮库"_s});
+        const Outcome outcome =
+            runSetup({u"--admin-password-file"_s, m_work->filePath(u"admin.pw"_s), u"--organisation"_s, u"穗川粮库"_s});
         QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
         QVERIFY(!outcome.out.contains(u"depot-Admin1"_s)); // a given password is not shown
 
@@ -177,7 +177,8 @@ private Q_SLOTS:
 
         const Outcome refused = runSetup(arguments);
         QCOMPARE(refused.exitCode, 3);
-        QVERIFY2(refused.err.contains(u"already exists"_s) && refused.err.contains(u"--force"_s), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(u"already exists"_s) && refused.err.contains(u"--force"_s),
+                 qPrintable(refused.err));
         QCOMPARE(organisation(), u"operator data"_s);
         QCOMPARE(m_folder->settingsFileBytes(), settingsBefore);
 
@@ -220,8 +221,8 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{u"--colour"_s};
         QTest::newRow("database name with SQL") << QStringList{u"--database"_s, u"x\"; drop database postgres; --"_s};
         QTest::newRow("database name with a path") << QStringList{u"--database"_s, u"../TAVK_KORB"_s};
-        QTest::newRow("two admin passwords") << QStringList{u"--admin-password"_s, u"a"_s, u"--admin-password-file"_s,
-                                                            u"f"_s};
+        QTest::newRow("two admin passwords")
+            << QStringList{u"--admin-password"_s, u"a"_s, u"--admin-password-file"_s, u"f"_s};
         QTest::newRow("blank admin password") << QStringList{u"--admin-password"_s, u"   "_s};
         QTest::newRow("upgrade that replaces") << QStringList{u"--upgrade"_s, u"--force"_s};
         QTest::newRow("upgrade with an organisation") << QStringList{u"--upgrade"_s, u"--organisation"_s, u"x"_s};
@@ -367,7 +368,8 @@ private Q_SLOTS:
         db::Query query(&connection);
         RunSql(query, u"insert into b_slinfo (收购单号, 姓名, 日期, 状态) values (?, ?, ?, ?)"_s,
                {u"1219-001"_s, u"张三"_s, u"2026-12-19"_s, u"发号"_s});
-        QCOMPARE(rowsOf(connection, u"select 收购单号, 姓名, 状态 from b_slinfo"_s), QStringList{u"1219-001|张三|发号"_s});
+        QCOMPARE(rowsOf(connection, u"select 收购单号, 姓名, 状态 from b_slinfo"_s),
+                 QStringList{u"1219-001|张三|发号"_s});
         QSqlQuery create(connection.database());
         QVERIFY(!create.exec(u"CREATE DATABASE \"%1_x\""_s.arg(m_database)));
         QVERIFY(!create.exec(u"CREATE ROLE \"%1_x\""_s.arg(m_role)));
@@ -397,8 +399,8 @@ private Q_SLOTS:
             QVERIFY2(query.exec(u"CREATE ROLE \"%1\" %2 PASSWORD 'x'"_s.arg(m_role, rights)),
                      qPrintable(query.lastError().text()));
         }
-        const Outcome outcome = runSetup(QStringList{u"--admin-password-file"_s, m_work->filePath(u"admin.pw"_s)}
-                                         + arguments);
+        const Outcome outcome =
+            runSetup(QStringList{u"--admin-password-file"_s, m_work->filePath(u"admin.pw"_s)} + arguments);
         QCOMPARE(outcome.exitCode, 1);
         QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
         QVERIFY(!databaseExists());
@@ -430,7 +432,8 @@ private Q_SLOTS:
             killed.waitForReadyRead(1000);
             out += killed.readAllStandardOutput();
         }
-        QVERIFY2(out.contains(QByteArray("stopped at " + point.toLatin1())), qPrintable(QString::fromUtf8(killed.readAllStandardError())));
+        QVERIFY2(out.contains(QByteArray("stopped at " + point.toLatin1())),
+                 qPrintable(QString::fromUtf8(killed.readAllStandardError())));
         const QString pid = QString::number(killed.processId());
         killed.kill(); // SIGKILL: nothing of the run's own clean-up happens
         QVERIFY(killed.waitForFinished(30000));
@@ -485,7 +488,8 @@ private Q_SLOTS:
         const qint64 endedPid = ended.processId();
         ended.closeWriteChannel();
         QVERIFY(ended.waitForFinished(30000));
-        const QString alive = m_folder->settingsFilePath() + u".setup-"_s + QString::number(QCoreApplication::applicationPid());
+        const QString alive =
+            m_folder->settingsFilePath() + u".setup-"_s + QString::number(QCoreApplication::applicationPid());
         const QString gone = m_folder->settingsFilePath() + u".setup-"_s + QString::number(endedPid);
         for (const QString &file : QStringList{alive, gone, gone + u".lock"_s}) {
             QFile copy(file);

@@ -1,8 +1,8 @@
 // The snapshot viewer, opened through its real entry, against a database of
 // the engine under test with day picture tables and JPEG pictures made here.
 
-#include "ScreenFixture.h"
 #include "ScreenTest.h"
+#include "ScreenFixture.h"
 
 #include "granary/camera/Jpeg.h"
 #include "granary/db/Dialect.h"
@@ -37,7 +37,8 @@ struct Ticket {
 
 // Four tickets on two days, one of them without a ticket number.
 const Ticket kTickets[] = {
-    {u"0305-001"_s, u"张三"_s, u"410101199001011234"_s, u"13800000001"_s, u"豫A12345"_s, u"2026-03-05"_s, status::kIssued},
+    {u"0305-001"_s, u"张三"_s, u"410101199001011234"_s, u"13800000001"_s, u"豫A12345"_s, u"2026-03-05"_s,
+     status::kIssued},
     {u"0305-002"_s, u"李四"_s, u"41010119850202567X"_s, u"13900000002"_s, u"豫B67890"_s, u"2026-03-05 09:30:00"_s,
      status::kPaid},
     {u"0306-001"_s, u"张三丰"_s, u"410102197003033333"_s, u"13800000003"_s, u"豫A88888"_s, u"2026-03-06"_s,
@@ -45,8 +46,7 @@ const Ticket kTickets[] = {
     {QString(), u"o'neil"_s, QString(), u"13700000004"_s, u"豫C00001"_s, u"2026-03-06"_s, status::kGross},
 };
 
-const QStringList kPictureColumns = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"p1"_s, u"p2"_s,
-                                     u"p3"_s, u"p4"_s, u"fk"_s};
+const QStringList kPictureColumns = {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s, u"fk"_s};
 
 // One colour per picture column, far apart from each other and from grey.
 QColor columnColour(const QString &column)
@@ -71,8 +71,9 @@ QByteArray solidJpeg(const QColor &colour, QSize size = QSize(160, 120))
 
 bool near(QRgb shown, const QColor &expected, int tolerance = 24)
 {
-    return std::abs(qRed(shown) - expected.red()) <= tolerance && std::abs(qGreen(shown) - expected.green()) <= tolerance
-        && std::abs(qBlue(shown) - expected.blue()) <= tolerance;
+    return std::abs(qRed(shown) - expected.red()) <= tolerance
+           && std::abs(qGreen(shown) - expected.green()) <= tolerance
+           && std::abs(qBlue(shown) - expected.blue()) <= tolerance;
 }
 
 QString describe(QRgb rgb)
@@ -177,10 +178,7 @@ private:
         return cells;
     }
 
-    static QRgb shownAt(QWidget *form, int n, QPoint point)
-    {
-        return image(form, n)->grab().toImage().pixel(point);
-    }
+    static QRgb shownAt(QWidget *form, int n, QPoint point) { return image(form, n)->grab().toImage().pixel(point); }
 
     // What each image shows near its top left corner.
     static QList<QRgb> shown(QWidget *form)
@@ -409,7 +407,8 @@ private Q_SLOTS:
         f->execute(u"insert into b_slinfo (收购单号,姓名,日期,状态) values "_s + rows.join(u','), values);
         const QStringList ids = [&] {
             QStringList all;
-            for (const QStringList &row : f->select(u"select ID from b_slinfo where 收购单号 is not null order by ID"_s))
+            for (const QStringList &row :
+                 f->select(u"select ID from b_slinfo where 收购单号 is not null order by ID"_s))
                 all.append(row.at(0));
             return all;
         }();
@@ -461,7 +460,8 @@ private Q_SLOTS:
         QStringList row;
         for (int col = 0; col < 6; ++col)
             row.append(grid(form)->cell(col, 1));
-        QCOMPARE(row, (QStringList{QString(), u"1"_s, u"0305-002"_s, u"李四"_s, u"2026-03-05 09:30:00"_s, m_ids.at(1)}));
+        QCOMPARE(row,
+                 (QStringList{QString(), u"1"_s, u"0305-002"_s, u"李四"_s, u"2026-03-05 09:30:00"_s, m_ids.at(1)}));
     }
 
     // Any other field sends no search: the error is shown and the grid and
@@ -540,7 +540,8 @@ private Q_SLOTS:
         // The second ticket's tare was weighed a day after its issue.
         insertPictureRow(u"20260306"_s, pictureKind::kPurchase, m_ids.at(1), allPictures());
         // The third has its first gross picture only.
-        insertPictureRow(u"20260306"_s, pictureKind::kPurchase, m_ids.at(2), {{u"m1"_s, solidJpeg(columnColour(u"p4"_s))}});
+        insertPictureRow(u"20260306"_s, pictureKind::kPurchase, m_ids.at(2),
+                         {{u"m1"_s, solidJpeg(columnColour(u"p4"_s))}});
 
         QWidget *form = openAndNoteBlank();
         QVERIFY(form);
@@ -617,9 +618,9 @@ private Q_SLOTS:
             painter.fillRect(QRect(0, 1000, 1600, 200), QColor(30, 30, 220));
         }
         createDayTable(u"20260305"_s);
-        insertPictureRow(u"20260305"_s, pictureKind::kPurchase, m_ids.at(0),
-                         {{u"m1"_s, camera::encodeJpeg(large, 60)},
-                          {u"m2"_s, solidJpeg(QColor(30, 200, 30), QSize(120, 90))}});
+        insertPictureRow(
+            u"20260305"_s, pictureKind::kPurchase, m_ids.at(0),
+            {{u"m1"_s, camera::encodeJpeg(large, 60)}, {u"m2"_s, solidJpeg(QColor(30, 200, 30), QSize(120, 90))}});
 
         QWidget *form = openAndNoteBlank();
         QVERIFY(form);

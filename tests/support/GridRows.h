@@ -27,10 +27,16 @@ inline QList<QStringList> gridRows(const ui::StringGrid *grid)
     return rows;
 }
 
-inline QList<QStringList> gridRows(const ui::StringGrid &grid) { return gridRows(&grid); }
+inline QList<QStringList> gridRows(const ui::StringGrid &grid)
+{
+    return gridRows(&grid);
+}
 
 // The cells a row shows, from the running number on.
-inline QStringList shownRow(const ui::StringGrid *grid, int row) { return gridRow(grid, row).mid(1); }
+inline QStringList shownRow(const ui::StringGrid *grid, int row)
+{
+    return gridRow(grid, row).mid(1);
+}
 
 // Every row as it shows, header row first, from the running number on.
 inline QList<QStringList> shownRows(const ui::StringGrid *grid)

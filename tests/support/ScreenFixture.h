@@ -39,8 +39,7 @@ struct ScreenFixture {
     // The component name of the result grid on most screens.
     static inline const QString kGrid = QStringLiteral("g");
 
-    explicit ScreenFixture(int operatorId = 1)
-        : host(std::make_unique<TestHostPage>(database.connection(), operatorId))
+    explicit ScreenFixture(int operatorId = 1) : host(std::make_unique<TestHostPage>(database.connection(), operatorId))
     {
         // Large enough for the widest screen at its design size.
         host->window()->resize(1320, 620);
@@ -165,7 +164,7 @@ inline bool columnShowsWhole(ui::StringGrid *grid, int col)
 {
     const int width = grid->colWidth(col);
     return static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(col) <= width
-        && grid->horizontalHeader()->sectionSizeHint(col) <= width;
+           && grid->horizontalHeader()->sectionSizeHint(col) <= width;
 }
 
 // The headers of those columns that cut a value or their header.

@@ -20,8 +20,7 @@ int RecordingResponder::answerMessage(const ui::MessageRequest &request)
     return m_answers.isEmpty() ? ui::kIdNo : m_answers.dequeue();
 }
 
-QString RecordingResponder::answerSaveFileName(const QString &caption, const QString &filter,
-                                               const QString &presetName)
+QString RecordingResponder::answerSaveFileName(const QString &caption, const QString &filter, const QString &presetName)
 {
     Q_UNUSED(filter)
     m_saveRequests.append(caption);

@@ -21,8 +21,7 @@ public:
     RecordingResponder &operator=(const RecordingResponder &) = delete;
 
     int answerMessage(const ui::MessageRequest &request) override;
-    QString answerSaveFileName(const QString &caption, const QString &filter,
-                               const QString &presetName) override;
+    QString answerSaveFileName(const QString &caption, const QString &filter, const QString &presetName) override;
 
     void answerNext(int id);
     void answerNextSaveFileName(const QString &fileName);

@@ -22,9 +22,7 @@ struct TestHostPage::LoadedModule {
 };
 
 TestHostPage::TestHostPage(db::Connection &connection, int operatorId)
-    : m_connection(connection)
-    , m_operatorId(operatorId)
-    , m_window(std::make_unique<QWidget>())
+    : m_connection(connection), m_operatorId(operatorId), m_window(std::make_unique<QWidget>())
 {
     m_window->setObjectName(u"fm_main"_s);
     m_window->resize(1000, 640);

@@ -32,15 +32,30 @@ TestProgramFolder::~TestProgramFolder()
         qunsetenv("GRANARY_KEY_FILE");
 }
 
-bool TestProgramFolder::isValid() const { return m_folder.isValid() && m_keyFolder.isValid(); }
+bool TestProgramFolder::isValid() const
+{
+    return m_folder.isValid() && m_keyFolder.isValid();
+}
 
-QString TestProgramFolder::path() const { return m_folder.path(); }
+QString TestProgramFolder::path() const
+{
+    return m_folder.path();
+}
 
-QString TestProgramFolder::filePath(const QString &name) const { return m_folder.filePath(name); }
+QString TestProgramFolder::filePath(const QString &name) const
+{
+    return m_folder.filePath(name);
+}
 
-QString TestProgramFolder::settingsFilePath() const { return filePath(QStringLiteral("a_info.ini")); }
+QString TestProgramFolder::settingsFilePath() const
+{
+    return filePath(QStringLiteral("a_info.ini"));
+}
 
-bool TestProgramFolder::settingsFileExists() const { return QFile::exists(settingsFilePath()); }
+bool TestProgramFolder::settingsFileExists() const
+{
+    return QFile::exists(settingsFilePath());
+}
 
 void TestProgramFolder::writeSettingsFile(const QByteArray &bytes) const
 {
@@ -75,9 +90,15 @@ QList<QByteArray> TestProgramFolder::settingsFileLines() const
     return lines;
 }
 
-QString TestProgramFolder::keyFilePath() const { return m_keyFolder.filePath(QStringLiteral("settings.key")); }
+QString TestProgramFolder::keyFilePath() const
+{
+    return m_keyFolder.filePath(QStringLiteral("settings.key"));
+}
 
-void TestProgramFolder::removeKeyFile() const { QFile::remove(keyFilePath()); }
+void TestProgramFolder::removeKeyFile() const
+{
+    QFile::remove(keyFilePath());
+}
 
 void TestProgramFolder::copyFromBuild(const QString &name) const
 {

@@ -36,13 +36,13 @@ struct Listed {
 struct OperationCase {
     const char *name;
     Table table;
-    QString status; // the row's status before (a transfer's kind); empty: no row, the key names a gone one
+    QString status;     // the row's status before (a transfer's kind); empty: no row, the key names a gone one
     bool paymentRecord; // the purchase ticket has an open payment record of 80 by chen today
     std::function<Outcome(const Listed &, const ThenSelect &)> operation;
     Outcome outcome;
-    QString columnsAfter; // read back from the row by its key
+    QString columnsAfter;        // read back from the row by its key
     QList<QStringList> rowAfter; // empty: no row left
-    bool runsList; // the operation takes the list's select
+    bool runsList;               // the operation takes the list's select
 };
 
 QString Today()

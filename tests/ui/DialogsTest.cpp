@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -301,9 +301,8 @@ void DialogsTest::guardedHandlerBehindButton()
 void DialogsTest::standardErrorOnScreen()
 {
     SeenBox seen;
-    whenBoxShows(seen, [](QMessageBox *box) {
-        QTest::mouseClick(buttonWithText(box, QStringLiteral("确定")), Qt::LeftButton);
-    });
+    whenBoxShows(
+        seen, [](QMessageBox *box) { QTest::mouseClick(buttonWithText(box, QStringLiteral("确定")), Qt::LeftButton); });
 
     ui::showStandardError(DbError(QStringLiteral("无法连接到服务器\n<请检查网络>")));
 
@@ -325,8 +324,7 @@ void DialogsTest::saveFileNameThroughResponder()
              QStringLiteral("/tmp/发款明细.csv"));
     // Nothing more queued: the operator cancels.
     QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter), QString());
-    QCOMPARE(responder.saveRequests(),
-             (QStringList{QStringLiteral("Save file"), QStringLiteral("Save file")}));
+    QCOMPARE(responder.saveRequests(), (QStringList{QStringLiteral("Save file"), QStringLiteral("Save file")}));
     QVERIFY(responder.messages().isEmpty());
 
     // The preset reaches the dialog; the filter's extension is added to a
@@ -334,17 +332,17 @@ void DialogsTest::saveFileNameThroughResponder()
     responder.clear();
     responder.answerNextSaveFileName(QStringLiteral("/tmp/缴款明细表"));
     responder.answerNextSaveFileName(QStringLiteral("/tmp/收购.txt"));
-    QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter, false,
-                                 QStringLiteral("缴款明细表"), QStringLiteral("csv")),
+    QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter, false, QStringLiteral("缴款明细表"),
+                                 QStringLiteral("csv")),
              QStringLiteral("/tmp/缴款明细表.csv"));
-    QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter, false,
-                                 QStringLiteral("收购明细表"), QStringLiteral("csv")),
+    QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter, false, QStringLiteral("收购明细表"),
+                                 QStringLiteral("csv")),
              QStringLiteral("/tmp/收购.txt"));
-    QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter, false,
-                                 QStringLiteral("收购明细表"), QStringLiteral("csv")),
+    QCOMPARE(ui::getSaveFileName(nullptr, QStringLiteral("Save file"), filter, false, QStringLiteral("收购明细表"),
+                                 QStringLiteral("csv")),
              QString());
-    QCOMPARE(responder.savePresets(), (QStringList{QStringLiteral("缴款明细表"), QStringLiteral("收购明细表"),
-                                                   QStringLiteral("收购明细表")}));
+    QCOMPARE(responder.savePresets(),
+             (QStringList{QStringLiteral("缴款明细表"), QStringLiteral("收购明细表"), QStringLiteral("收购明细表")}));
 }
 
 // The save dialog of the export, as it comes up without a responder: its

@@ -1,5 +1,5 @@
-#include "granary/platform/Error.h"
 #include "granary/ui/Skin.h"
+#include "granary/platform/Error.h"
 #include "granary/ui/StringGrid.h"
 
 #include <QDir>
@@ -98,16 +98,12 @@ void SkinTest::unusableFileRaisesIoError_data()
 
     QTest::newRow("missing") << QStringLiteral("missing.skn") << QByteArray() << missing;
     QTest::newRow("empty") << QStringLiteral("empty.skn") << QByteArray("") << damaged;
-    QTest::newRow("plain text") << QStringLiteral("plain.skn")
-                                << QByteArray("QWidget { color: black; }") << damaged;
-    QTest::newRow("truncated") << QStringLiteral("truncated.skn") << good.left(good.size() - 6)
+    QTest::newRow("plain text") << QStringLiteral("plain.skn") << QByteArray("QWidget { color: black; }") << damaged;
+    QTest::newRow("truncated") << QStringLiteral("truncated.skn") << good.left(good.size() - 6) << damaged;
+    QTest::newRow("checksum broken") << QStringLiteral("checksum.skn") << badChecksum << damaged;
+    QTest::newRow("bytes after the data") << QStringLiteral("trailing.skn") << good + QByteArray("junk") << damaged;
+    QTest::newRow("not UTF-8") << QStringLiteral("latin.skn") << ui::packSkin(QByteArray("QLabel { } /* \xff\xfe */"))
                                << damaged;
-    QTest::newRow("checksum broken") << QStringLiteral("checksum.skn")
-                                     << badChecksum << damaged;
-    QTest::newRow("bytes after the data") << QStringLiteral("trailing.skn")
-                                          << good + QByteArray("junk") << damaged;
-    QTest::newRow("not UTF-8") << QStringLiteral("latin.skn")
-                               << ui::packSkin(QByteArray("QLabel { } /* \xff\xfe */")) << damaged;
     QTest::newRow("a folder") << QStringLiteral("folder.skn") << QByteArray() << unreadable;
 }
 
@@ -150,8 +146,7 @@ void SkinTest::builtSkinIsTheSourceSheet()
 {
     ui::SkinData skin;
     QCOMPARE(loadError(skin, builtSkinPath()), QString());
-    const QByteArray source =
-        readFile(qEnvironmentVariable("GRANARY_SOURCE_DIR") + u"/skin/granary.qss");
+    const QByteArray source = readFile(qEnvironmentVariable("GRANARY_SOURCE_DIR") + u"/skin/granary.qss");
     QVERIFY(!source.isEmpty());
     QCOMPARE(skin.styleSheet(), QString::fromUtf8(source));
 }

@@ -431,7 +431,7 @@ void StringGridTest::filledRowsAndWrittenCells()
         QCOMPARE(grid.model()->index(row - 1, 1).data().toString(), QString::number(row));
     }
     QCOMPARE(grid.cell(0, 1), QStringLiteral("固定")); // the fill's columns only
-    QCOMPARE(grid.cell(2, 2), u"张2"); // a written cell gives way to the fill
+    QCOMPARE(grid.cell(2, 2), u"张2");                 // a written cell gives way to the fill
     QCOMPARE(grid.cell(4, 1), QString());
 
     grid.setCell(3, 2, QStringLiteral("改"));

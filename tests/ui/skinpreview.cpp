@@ -70,8 +70,8 @@ void buildTicketSection(QWidget *page)
     place(new QRadioButton(QStringLiteral("四舍五入法"), box), 290, 146, 110, 24);
 
     auto *list = place(new QListWidget(page), 448, 20, 200, 188);
-    list->addItems({QStringLiteral("0601-001  张建国"), QStringLiteral("0601-002  李秀英"),
-                    QStringLiteral("0601-003  王志强")});
+    list->addItems(
+        {QStringLiteral("0601-001  张建国"), QStringLiteral("0601-002  李秀英"), QStringLiteral("0601-003  王志强")});
     for (int i = 0; i < list->count(); ++i)
         list->item(i)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
     list->setCurrentRow(1);
@@ -82,8 +82,12 @@ void buildGrid(QWidget *page)
     auto *grid = place(new granary::ui::StringGrid(page), 12, 220, 636, 168);
     grid->setColCount(7);
     grid->setRowCount(6);
-    const QStringList header{QString(), QStringLiteral("序号"), QStringLiteral("收购单号"),
-                             QStringLiteral("姓名"), QStringLiteral("品种"), QStringLiteral("毛重"),
+    const QStringList header{QString(),
+                             QStringLiteral("序号"),
+                             QStringLiteral("收购单号"),
+                             QStringLiteral("姓名"),
+                             QStringLiteral("品种"),
+                             QStringLiteral("毛重"),
                              QStringLiteral("状态")};
     const int widths[] = {10, 50, 110, 110, 90, 100, 100};
     for (int col = 0; col < grid->colCount(); ++col) {
@@ -155,8 +159,7 @@ int main(int argc, char **argv)
     }
 
     QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
-                    QStringLiteral("确定要删除收购单 0601-002 吗？\n删除后不能恢复。"),
-                    QMessageBox::NoButton, &form);
+                    QStringLiteral("确定要删除收购单 0601-002 吗？\n删除后不能恢复。"), QMessageBox::NoButton, &form);
     box.setTextFormat(Qt::PlainText);
     QPushButton *yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("否"), QMessageBox::NoRole);

@@ -34,14 +34,14 @@ struct Screen {
     QString written; // the status it leaves
 };
 
-const Screen kBuyGross{u"korb"_s, u"buyweighgross"_s, u"fm_buyweigh"_s, Desk::PurchaseWeighing, status::kIssued,
-                       status::kGross};
-const Screen kBuyTare{u"korb"_s, u"buyweightare"_s, u"fm_buyweightare"_s, Desk::PurchaseWeighing, status::kGross,
-                      status::kTare};
-const Screen kSaleGross{u"xsgl"_s, u"saleweighgross"_s, u"fm_saleweighgross"_s, Desk::SalesWeighing,
-                        u"发号"_s, u"称毛重"_s};
-const Screen kSaleTare{u"xsgl"_s, u"saleweightare"_s, u"fm_saleweightare"_s, Desk::SalesWeighing, u"发号"_s,
-                       u"称皮重"_s};
+const Screen kBuyGross{u"korb"_s,       u"buyweighgross"_s, u"fm_buyweigh"_s, Desk::PurchaseWeighing,
+                       status::kIssued, status::kGross};
+const Screen kBuyTare{u"korb"_s,      u"buyweightare"_s, u"fm_buyweightare"_s, Desk::PurchaseWeighing,
+                      status::kGross, status::kTare};
+const Screen kSaleGross{u"xsgl"_s,           u"saleweighgross"_s, u"fm_saleweighgross"_s,
+                        Desk::SalesWeighing, u"发号"_s,           u"称毛重"_s};
+const Screen kSaleTare{u"xsgl"_s,           u"saleweightare"_s, u"fm_saleweightare"_s,
+                       Desk::SalesWeighing, u"发号"_s,          u"称皮重"_s};
 const Screen kPayDesk{u"korb"_s, u"paysettle"_s, u"fm_paysettle"_s, Desk::PayDesk, status::kTare, status::kPaid};
 
 // The camera panels of the screen, with their settings-file sections.
@@ -93,10 +93,12 @@ private:
             ScreenFixture::click(form, u"bt_fk"_s);
             // The confirmation is the one box.
             return f->dialogs.messages().size() == shown + 1
-                && f->select(u"select 状态 from b_slinfo where ID=?"_s, {id.toInt()}) == QList<QStringList>{{screen.written}}
-                && f->select(u"select FKID from b_fkinfo"_s) == QList<QStringList>{{id}}
-                && f->pictureRows(id) == QList<QStringList>{{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s,
-                                                             u"-"_s, u"fk"_s}};
+                   && f->select(u"select 状态 from b_slinfo where ID=?"_s, {id.toInt()})
+                          == QList<QStringList>{{screen.written}}
+                   && f->select(u"select FKID from b_fkinfo"_s) == QList<QStringList>{{id}}
+                   && f->pictureRows(id)
+                          == QList<QStringList>{
+                              {u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"fk"_s}};
         }
         const bool sales = screen.desk == Desk::SalesWeighing;
         if (!pickRow(grid(form), sales ? 8 : 13, id))
@@ -111,9 +113,10 @@ private:
         for (int slot = 0; slot < 4; ++slot)
             pictures[(tare ? 4 : 0) + slot] = (tare ? u"p"_s : u"m"_s) + QString::number(slot + 1);
         return f->dialogs.messages().size() == shown
-            && f->select(u"select 状态 from "_s + table + u" where ID=?"_s, {id.toInt()})
-                   == QList<QStringList>{{screen.written}}
-            && f->pictureRows(id, sales ? pictureKind::kSales : pictureKind::kPurchase) == QList<QStringList>{pictures};
+               && f->select(u"select 状态 from "_s + table + u" where ID=?"_s, {id.toInt()})
+                      == QList<QStringList>{{screen.written}}
+               && f->pictureRows(id, sales ? pictureKind::kSales : pictureKind::kPurchase)
+                      == QList<QStringList>{pictures};
     }
 
 private Q_SLOTS:
@@ -174,25 +177,20 @@ void CameraSlotsTest::unusableSlotIsNamedOnce_data()
         notes[slot] = note;
         return notes;
     };
-    QTest::newRow("port not a number")
-        << kBuyGross << QList<SlotValues>{{u"TDC"_s, host, u"abc"_s}}
-        << u"摄像头通道3的端口“abc”不是 1 到 65535 之间的整数。"_s + kToSetup
-        << with(2, u"摄像头端口有误"_s);
-    QTest::newRow("port out of range")
-        << kSaleTare << QList<SlotValues>{{u"TDA"_s, host, u"70000"_s}}
-        << u"摄像头通道1的端口“70000”不是 1 到 65535 之间的整数。"_s + kToSetup
-        << with(0, u"摄像头端口有误"_s);
-    QTest::newRow("no port")
-        << kBuyTare << QList<SlotValues>{{u"TDB"_s, host, QString()}}
-        << u"摄像头通道2没有填写端口。"_s + kToSetup << with(1, u"摄像头端口有误"_s);
+    QTest::newRow("port not a number") << kBuyGross << QList<SlotValues>{{u"TDC"_s, host, u"abc"_s}}
+                                       << u"摄像头通道3的端口“abc”不是 1 到 65535 之间的整数。"_s + kToSetup
+                                       << with(2, u"摄像头端口有误"_s);
+    QTest::newRow("port out of range") << kSaleTare << QList<SlotValues>{{u"TDA"_s, host, u"70000"_s}}
+                                       << u"摄像头通道1的端口“70000”不是 1 到 65535 之间的整数。"_s + kToSetup
+                                       << with(0, u"摄像头端口有误"_s);
+    QTest::newRow("no port") << kBuyTare << QList<SlotValues>{{u"TDB"_s, host, QString()}}
+                             << u"摄像头通道2没有填写端口。"_s + kToSetup << with(1, u"摄像头端口有误"_s);
     QTest::newRow("address of another scheme")
         << kSaleGross << QList<SlotValues>{{u"TDD"_s, u"ftp://192.168.1.64/live"_s, u"554"_s}}
-        << u"摄像头通道4的地址不是有效的摄像头地址。"_s + kToSetup
-        << with(3, u"摄像头地址有误"_s);
-    QTest::newRow("pay desk port zero")
-        << kPayDesk << QList<SlotValues>{{u"TDE"_s, host, u"0"_s}}
-        << u"摄像头通道5的端口“0”不是 1 到 65535 之间的整数。"_s + kToSetup
-        << QStringList{u"摄像头端口有误"_s};
+        << u"摄像头通道4的地址不是有效的摄像头地址。"_s + kToSetup << with(3, u"摄像头地址有误"_s);
+    QTest::newRow("pay desk port zero") << kPayDesk << QList<SlotValues>{{u"TDE"_s, host, u"0"_s}}
+                                        << u"摄像头通道5的端口“0”不是 1 到 65535 之间的整数。"_s + kToSetup
+                                        << QStringList{u"摄像头端口有误"_s};
     QStringList two = with(0, u"摄像头端口有误"_s);
     two[3] = u"摄像头端口有误"_s;
     QTest::newRow("two slots, one notice")

@@ -139,7 +139,10 @@ void CamerasTest::unreadablePortStopsOnlyItsSlot()
     QCOMPARE(f->dialogs.texts(),
              QStringList{u"摄像头通道3没有填写端口。\n该通道的摄像头没有启动，请在“摄像头设置”中改正。"_s});
     QVERIFY(QTest::qWaitFor(
-        [&] { return slotPanel(form, 0)->showsVideo() && slotPanel(form, 1)->showsVideo() && slotPanel(form, 3)->showsVideo(); },
+        [&] {
+            return slotPanel(form, 0)->showsVideo() && slotPanel(form, 1)->showsVideo()
+                   && slotPanel(form, 3)->showsVideo();
+        },
         kVideoWithinMs));
     QCOMPARE(camera::livePipelineCount(), 3);
     QVERIFY(!slotPanel(form, 2)->showsVideo());

@@ -170,8 +170,9 @@ void DayPicturesTest::pictureRowIsAddedOnce()
     EnsurePictureRow(*m_query, u"12"_s);
     EnsurePictureRow(*m_query, u"12"_s);
     EnsurePictureRow(*m_query, u"13"_s);
-    QCOMPARE(select(u"select CZMS,SJID from "_s + table() + u" order by ID"_s),
-             (Rows{{pictureKind::kSales, u"12"_s}, {pictureKind::kPurchase, u"12"_s}, {pictureKind::kPurchase, u"13"_s}}));
+    QCOMPARE(
+        select(u"select CZMS,SJID from "_s + table() + u" order by ID"_s),
+        (Rows{{pictureKind::kSales, u"12"_s}, {pictureKind::kPurchase, u"12"_s}, {pictureKind::kPurchase, u"13"_s}}));
 }
 
 void DayPicturesTest::twoPcsPickingOneTicketMakeOneRow_data()
@@ -245,7 +246,8 @@ void DayPicturesTest::captureFillsTheTicketsRow()
 
     CaptureSnapshot(*m_query, panel, u"M1"_s, u"5"_s);
     CaptureSnapshot(*m_query, panel, u"m2"_s, u"5"_s);
-    QCOMPARE(purchaseRows(5), (Rows{{u"5"_s, u"m1"_s, u"m2"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
+    QCOMPARE(purchaseRows(5),
+             (Rows{{u"5"_s, u"m1"_s, u"m2"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}}));
     const QImage first = camera::decodeJpeg(picture(5, u"m1"_s));
     QCOMPARE(first.size(), QSize(352, 288));
 
@@ -272,7 +274,8 @@ void DayPicturesTest::captureRecreatesAMissingTable()
 
     CaptureSnapshot(*m_query, panel, u"P3"_s, u"9"_s);
     QVERIFY(tableExists());
-    QCOMPARE(purchaseRows(9), (Rows{{u"9"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"p3"_s, u"-"_s, u"-"_s}}));
+    QCOMPARE(purchaseRows(9),
+             (Rows{{u"9"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"p3"_s, u"-"_s, u"-"_s}}));
     QCOMPARE(camera::decodeJpeg(picture(9, u"p3"_s)).size(), QSize(160, 120));
 
     // The pick of a screen left open past midnight goes into the new table too.

@@ -29,8 +29,8 @@ private Q_SLOTS:
         // Before anything starts the runtime: empty plug-in paths and a
         // registry of its own, so that no earlier scan is reused.
         const QByteArray empty = QFile::encodeName(m_noPlugins.path());
-        for (const char *name : {"GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_SYSTEM_PATH", "GST_PLUGIN_PATH_1_0",
-                                 "GST_PLUGIN_PATH"})
+        for (const char *name :
+             {"GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_SYSTEM_PATH", "GST_PLUGIN_PATH_1_0", "GST_PLUGIN_PATH"})
             qputenv(name, empty);
         qputenv("GST_REGISTRY_1_0", empty + "/registry.bin");
         qputenv("GST_REGISTRY", empty + "/registry.bin");

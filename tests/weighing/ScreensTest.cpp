@@ -30,7 +30,8 @@ const QString kNotLive = u"------"_s; // the read-out without a current reading
 
 QString noTicketNotice(const WeighingBuild &build)
 {
-    return build.module == u"buyweighgross"_s ? u"请选择你要称量毛重的收购单号！"_s : u"请选择你要称量皮重的收购单号！"_s;
+    return build.module == u"buyweighgross"_s ? u"请选择你要称量毛重的收购单号！"_s
+                                              : u"请选择你要称量皮重的收购单号！"_s;
 }
 
 // Some of the widget's pixels, as painted, are red: the read-out's digits.
@@ -118,11 +119,11 @@ void ScreensTest::design()
     QCOMPARE(form->windowTitle(), gross ? u"过磅称重"_s : u"过磅称重皮重"_s);
     QCOMPARE(component<QPushButton>(form, u"bt_tj"_s)->text(), gross ? u"提交毛重"_s : u"提交皮重"_s);
 
-    const QStringList headers = gross
-        ? QStringList{u""_s, u"序号"_s, u"收购单号"_s, u"姓名"_s, u"车辆类别"_s, u"车牌号"_s, u"品种"_s,
-                      u"单价"_s, u"等级"_s, u"水分"_s, u"杂质"_s, u"生霉率"_s, u"出米率"_s, u"ID"_s}
-        : QStringList{u""_s, u"序号"_s, u"收购单号"_s, u"姓名"_s, u"车牌号"_s, u"品种"_s, u"单价"_s,
-                      u"毛重"_s, u"等级"_s, u"水分"_s, u"杂质"_s, u"生霉率"_s, u"出米率"_s, u"ID"_s};
+    const QStringList headers =
+        gross ? QStringList{u""_s,     u"序号"_s, u"收购单号"_s, u"姓名"_s, u"车辆类别"_s, u"车牌号"_s, u"品种"_s,
+                            u"单价"_s, u"等级"_s, u"水分"_s,     u"杂质"_s, u"生霉率"_s,   u"出米率"_s, u"ID"_s}
+              : QStringList{u""_s,     u"序号"_s, u"收购单号"_s, u"姓名"_s, u"车牌号"_s, u"品种"_s,   u"单价"_s,
+                            u"毛重"_s, u"等级"_s, u"水分"_s,     u"杂质"_s, u"生霉率"_s, u"出米率"_s, u"ID"_s};
     const QList<int> widths = gross ? QList<int>{5, 40, 100, 80, 80, 70, 60, 60, 60, 60, 60, 60, 60, 60}
                                     : QList<int>{5, 40, 100, 80, 80, 70, 60, 100, 60, 60, 60, 60, 60, 60};
     ui::StringGrid *g = grid(form);
@@ -359,11 +360,15 @@ void ScreensTest::ticketMovedOnElsewhereIsLeftAlone_data()
 {
     QTest::addColumn<WeighingBuild>("build");
     QTest::addColumn<QString>("elsewhere"); // what another PC did after this list was read
-    QTest::newRow("gross, weighed gross elsewhere") << grossBuild() << u"update b_slinfo set 状态='称毛重',毛重=9000 where ID=?"_s;
-    QTest::newRow("gross, weighed tare elsewhere") << grossBuild() << u"update b_slinfo set 状态='称皮重',毛重=9000,皮重=3000 where ID=?"_s;
+    QTest::newRow("gross, weighed gross elsewhere")
+        << grossBuild() << u"update b_slinfo set 状态='称毛重',毛重=9000 where ID=?"_s;
+    QTest::newRow("gross, weighed tare elsewhere")
+        << grossBuild() << u"update b_slinfo set 状态='称皮重',毛重=9000,皮重=3000 where ID=?"_s;
     QTest::newRow("gross, deleted elsewhere") << grossBuild() << u"delete from b_slinfo where ID=?"_s;
-    QTest::newRow("tare, weighed tare elsewhere") << tareBuild() << u"update b_slinfo set 状态='称皮重',毛重=9000,皮重=3000 where ID=?"_s;
-    QTest::newRow("tare, gross revoked elsewhere") << tareBuild() << u"update b_slinfo set 状态='发号',毛重=0 where ID=?"_s;
+    QTest::newRow("tare, weighed tare elsewhere")
+        << tareBuild() << u"update b_slinfo set 状态='称皮重',毛重=9000,皮重=3000 where ID=?"_s;
+    QTest::newRow("tare, gross revoked elsewhere")
+        << tareBuild() << u"update b_slinfo set 状态='发号',毛重=0 where ID=?"_s;
 }
 
 void ScreensTest::ticketMovedOnElsewhereIsLeftAlone()
@@ -517,8 +522,7 @@ void ScreensTest::weightOutsideItsRangeSendsNothing_data()
             QTest::addRow("%s, \"%s\"", qPrintable(build.module), qPrintable(weight)) << build << weight << noNumber;
         // Beyond a weighbridge, or below nothing.
         for (const QString &weight : {u"100000.5"_s, u"99999999999999999999999999"_s, u"-20"_s})
-            QTest::addRow("%s, \"%s\"", qPrintable(build.module), qPrintable(weight))
-                << build << weight << outOfRange;
+            QTest::addRow("%s, \"%s\"", qPrintable(build.module), qPrintable(weight)) << build << weight << outOfRange;
     }
 }
 

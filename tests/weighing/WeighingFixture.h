@@ -34,14 +34,15 @@ struct WeighingBuild {
 
 inline WeighingBuild grossBuild()
 {
-    return {u"buyweighgross"_s, u"fm_buyweigh"_s, status::kIssued, status::kGross, u"毛重"_s,
-            {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s}};
+    return {u"buyweighgross"_s, u"fm_buyweigh"_s, status::kIssued,
+            status::kGross,     u"毛重"_s,        {u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s}};
 }
 
 inline WeighingBuild tareBuild()
 {
-    return {u"buyweightare"_s, u"fm_buyweightare"_s, status::kGross, status::kTare, u"皮重"_s,
-            {u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s}};
+    return {u"buyweightare"_s, u"fm_buyweightare"_s,
+            status::kGross,    status::kTare,
+            u"皮重"_s,         {u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s}};
 }
 
 inline const QStringList kSlotPanels = {u"p_a"_s, u"p_b"_s, u"p_c"_s, u"p_d"_s};
@@ -64,8 +65,8 @@ struct WeighingFixture : ScreenFixture {
             writeCamera(section, QString(), QString(), QString(), u"554"_s);
     }
 
-    void writeCamera(const QString &section, const QString &address, const QString &user,
-                     const QString &password, const QString &port)
+    void writeCamera(const QString &section, const QString &address, const QString &user, const QString &password,
+                     const QString &port)
     {
         IniFile ini(programFolder.settingsFilePath());
         ini.writeString(section, u"IP"_s, address);
@@ -78,9 +79,10 @@ struct WeighingFixture : ScreenFixture {
     QString insertTicket(const QString &number, const QString &status, const QString &day,
                          const QString &gross = u"0"_s)
     {
-        execute(u"insert into b_slinfo (收购单号,姓名,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态,毛重,皮重) "
-                u"values (?,'张三','三轮车','苏A12345','小麦','一等','13.5','1','0.5','70',1.25,?,?,?,0)"_s,
-                {number, day, status, gross});
+        execute(
+            u"insert into b_slinfo (收购单号,姓名,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,单价,日期,状态,毛重,皮重) "
+            u"values (?,'张三','三轮车','苏A12345','小麦','一等','13.5','1','0.5','70',1.25,?,?,?,0)"_s,
+            {number, day, status, gross});
         return select(u"select max(ID) from b_slinfo"_s).constFirst().constFirst();
     }
 
@@ -102,8 +104,8 @@ struct WeighingFixture : ScreenFixture {
     QList<QStringList> pictureRows(const QString &id, const QString &kind = pictureKind::kPurchase)
     {
         QStringList filled;
-        for (const QString &column : QStringList{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"p1"_s, u"p2"_s,
-                                                 u"p3"_s, u"p4"_s, u"fk"_s})
+        for (const QString &column :
+             QStringList{u"m1"_s, u"m2"_s, u"m3"_s, u"m4"_s, u"p1"_s, u"p2"_s, u"p3"_s, u"p4"_s, u"fk"_s})
             filled << u"case when "_s + column + u" is null then '-' else '"_s + column + u"' end"_s;
         return select(u"select "_s + filled.join(u',') + u" from "_s + dayTable()
                           + u" where CZMS=? and SJID=? order by ID"_s,
@@ -144,7 +146,10 @@ inline bool pickRow(ui::StringGrid *g, int keyColumn, const QString &key)
 }
 
 // Clicks the row of the purchase ticket in a purchase weighing screen.
-inline bool pickTicket(QWidget *form, const QString &id) { return pickRow(grid(form), 13, id); }
+inline bool pickTicket(QWidget *form, const QString &id)
+{
+    return pickRow(grid(form), 13, id);
+}
 
 inline camera::CameraPanel *slotPanel(QWidget *form, int slot)
 {

@@ -1,5 +1,5 @@
-#include "ScreenFixture.h"
 #include "ScreenTest.h"
+#include "ScreenFixture.h"
 
 #include "granary/db/Dialect.h"
 #include "granary/modkit/TicketStatus.h"
@@ -32,7 +32,10 @@ QString day(int offset)
 }
 
 // The ID column of every data row, top to bottom.
-QStringList gridIds(const ui::StringGrid *grid) { return gridColumn(grid, 18); }
+QStringList gridIds(const ui::StringGrid *grid)
+{
+    return gridColumn(grid, 18);
+}
 
 // A press on the button's indicator.
 void clickMode(QWidget *form, const QString &name)
@@ -51,8 +54,8 @@ private:
     QWidget *open() { return f->open(u"korb"_s, u"weighrevoke"_s, u"fm_weighrevoke"_s); }
 
     // A ticket as the screens before this one leave it; returns its ID.
-    QString insertTicket(const QString &number, const QString &status, const QString &date,
-                         const QString &gross, const QString &tare)
+    QString insertTicket(const QString &number, const QString &status, const QString &date, const QString &gross,
+                         const QString &tare)
     {
         const bool weighed = status != status::kGross && status != status::kIssued;
         // clang-format off
@@ -120,9 +123,9 @@ private Q_SLOTS:
                               u"车牌号"_s, u"品种"_s, u"等级"_s, u"水分"_s, u"杂质"_s, u"生霉率"_s, u"出米率"_s,
                               u"单价"_s, u"毛重"_s, u"皮重"_s, u"日期"_s, u"ID"_s}));
         QCOMPARE(gridRow(g, 1),
-                 (QStringList{QString(), u"1"_s, u"0301-001"_s, u"张1"_s, u"320102198001010011"_s,
-                              u"13900001111"_s, u"货车"_s, u"苏A00001"_s, u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s,
-                              u"0.2"_s, u"68"_s, u"1.18"_s, u"5200"_s, u"0"_s, day(-30), oldGross}));
+                 (QStringList{QString(), u"1"_s, u"0301-001"_s, u"张1"_s, u"320102198001010011"_s, u"13900001111"_s,
+                              u"货车"_s, u"苏A00001"_s, u"小麦"_s, u"二等"_s, u"14"_s, u"1.5"_s, u"0.2"_s, u"68"_s,
+                              u"1.18"_s, u"5200"_s, u"0"_s, day(-30), oldGross}));
         QCOMPARE(gridIds(g), (QStringList{oldGross, todayGross}));
         QCOMPARE(g->cell(1, 2), u"2"_s);
         QCOMPARE(g->cell(15, 2), u"4800.5"_s);
@@ -214,8 +217,8 @@ private Q_SLOTS:
         QCOMPARE(f->dialogs.texts(), QStringList{kQuestion});
         QCOMPARE(f->dialogs.messages().first().flags, ui::kFlagsYesNo);
         for (int i = 0; i < ids.size(); ++i) {
-            const QStringList expected = ids.at(i) == target ? revoked(before.at(i), statusAfter, weightField)
-                                                              : before.at(i);
+            const QStringList expected =
+                ids.at(i) == target ? revoked(before.at(i), statusAfter, weightField) : before.at(i);
             QCOMPARE(ticket(ids.at(i)), expected);
         }
         // The list of the same mode, read after the change.
@@ -375,7 +378,8 @@ private Q_SLOTS:
         QFETCH(QString, status);
 
         // Tickets of every other status, none that this mode lists.
-        for (const QString &other : {status::kIssued, status::kGross, status::kTare, status::kPaid, status::kWrittenOff}) {
+        for (const QString &other :
+             {status::kIssued, status::kGross, status::kTare, status::kPaid, status::kWrittenOff}) {
             if (other != status)
                 insertTicket(u"0401-00"_s + QString::number(other.size()), other, day(0), u"5200"_s, u"1800"_s);
         }
@@ -408,27 +412,28 @@ private Q_SLOTS:
             int daysAgo;
         };
         const QList<Seller> sellers{
-            {u"王建国"_s, u"13837261544"_s, u"410522196803152216"_s, u"农用三轮"_s, u"豫E3K571"_s, u"小麦"_s,
-             u"二等"_s, u"1.18"_s, status::kGross, u"2360"_s, u"0"_s, 1},
-            {u"李秀英"_s, u"15938820917"_s, u"410526197511083027"_s, u"小四轮"_s, u"豫E7M203"_s, u"玉米"_s,
-             u"一等"_s, u"1.06"_s, status::kGross, u"3185.5"_s, u"0"_s, 0},
-            {u"赵志刚"_s, u"13569041287"_s, u"410523198204260051"_s, u"东风"_s, u"豫EA6618"_s, u"小麦"_s,
-             u"一等"_s, u"1.21"_s, status::kGross, u"18640"_s, u"0"_s, 0},
-            {u"张玉兰"_s, u"18237215560"_s, u"410522196912304425"_s, u"农用三轮"_s, u"豫E1C944"_s, u"小麦"_s,
-             u"三等"_s, u"1.15"_s, status::kGross, u"1975"_s, u"0"_s, 0},
-            {u"刘长海"_s, u"13703725108"_s, u"410527197107218833"_s, u"解放"_s, u"豫EB2397"_s, u"玉米"_s,
-             u"二等"_s, u"1.04"_s, status::kTare, u"21350"_s, u"7820"_s, 0},
-            {u"陈桂芳"_s, u"15136905472"_s, u"410521198810059146"_s, u"小四轮"_s, u"豫E5T086"_s, u"稻谷"_s,
-             u"一等"_s, u"1.32"_s, status::kTare, u"4210"_s, u"1530"_s, 0},
+            {u"王建国"_s, u"13837261544"_s, u"410522196803152216"_s, u"农用三轮"_s, u"豫E3K571"_s, u"小麦"_s, u"二等"_s,
+             u"1.18"_s, status::kGross, u"2360"_s, u"0"_s, 1},
+            {u"李秀英"_s, u"15938820917"_s, u"410526197511083027"_s, u"小四轮"_s, u"豫E7M203"_s, u"玉米"_s, u"一等"_s,
+             u"1.06"_s, status::kGross, u"3185.5"_s, u"0"_s, 0},
+            {u"赵志刚"_s, u"13569041287"_s, u"410523198204260051"_s, u"东风"_s, u"豫EA6618"_s, u"小麦"_s, u"一等"_s,
+             u"1.21"_s, status::kGross, u"18640"_s, u"0"_s, 0},
+            {u"张玉兰"_s, u"18237215560"_s, u"410522196912304425"_s, u"农用三轮"_s, u"豫E1C944"_s, u"小麦"_s, u"三等"_s,
+             u"1.15"_s, status::kGross, u"1975"_s, u"0"_s, 0},
+            {u"刘长海"_s, u"13703725108"_s, u"410527197107218833"_s, u"解放"_s, u"豫EB2397"_s, u"玉米"_s, u"二等"_s,
+             u"1.04"_s, status::kTare, u"21350"_s, u"7820"_s, 0},
+            {u"陈桂芳"_s, u"15136905472"_s, u"410521198810059146"_s, u"小四轮"_s, u"豫E5T086"_s, u"稻谷"_s, u"一等"_s,
+             u"1.32"_s, status::kTare, u"4210"_s, u"1530"_s, 0},
         };
         int number = 0;
         for (const Seller &s : sellers) {
             const QDate date = QDate::currentDate().addDays(-s.daysAgo);
-            f->execute(u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
-                       u"单价,日期,状态,毛重,皮重) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
-                       {QString(date.toString(u"MMdd"_s) + u'-' + QString::number(++number).rightJustified(3, u'0')),
-                        s.name, s.phone, s.card, s.vehicle, s.plate, s.variety, s.grade, u"13.5"_s, u"0.8"_s,
-                        u"0"_s, u"0"_s, s.price, date.toString(u"yyyy-MM-dd"_s), s.status, s.gross, s.tare});
+            f->execute(
+                u"insert into b_slinfo (收购单号,姓名,电话,身份证,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
+                u"单价,日期,状态,毛重,皮重) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"_s,
+                {QString(date.toString(u"MMdd"_s) + u'-' + QString::number(++number).rightJustified(3, u'0')), s.name,
+                 s.phone, s.card, s.vehicle, s.plate, s.variety, s.grade, u"13.5"_s, u"0.8"_s, u"0"_s, u"0"_s, s.price,
+                 date.toString(u"yyyy-MM-dd"_s), s.status, s.gross, s.tare});
         }
 
         QWidget *form = open();

@@ -34,11 +34,12 @@ struct UpgradeStep {
 
 QStringList dayTables(db::Connection &connection)
 {
-    const QString sql = connection.engine() == db::Engine::SQLite
-        ? u"select name from sqlite_master where type = 'table' and length(name) = 8"
-          u" and name not glob '*[^0-9]*' order by name"_s
-        : u"select c.relname as name from pg_catalog.pg_class c where c.relkind = 'r'"
-          u" and c.relnamespace = current_schema()::regnamespace and c.relname ~ '^[0-9]{8}$' order by 1"_s;
+    const QString sql =
+        connection.engine() == db::Engine::SQLite
+            ? u"select name from sqlite_master where type = 'table' and length(name) = 8"
+              u" and name not glob '*[^0-9]*' order by name"_s
+            : u"select c.relname as name from pg_catalog.pg_class c where c.relkind = 'r'"
+              u" and c.relnamespace = current_schema()::regnamespace and c.relname ~ '^[0-9]{8}$' order by 1"_s;
     db::Query query(&connection);
     query.execute(sql, {}, true);
     QStringList names;
@@ -51,10 +52,10 @@ bool hasPictureKey(db::Connection &connection, const QString &table)
 {
     // The key a new table is made with, or the index an earlier run added.
     const QString sql = connection.engine() == db::Engine::SQLite
-        ? u"select 1 from pragma_index_list(?) l where l.\"unique\" = 1 and"
-          u" (select group_concat(lower(i.name)) from pragma_index_info(l.name) i) = 'czms,sjid'"_s
-        : u"select 1 from pg_indexes where schemaname = current_schema() and tablename = ?"
-          u" and indexdef like 'CREATE UNIQUE INDEX % (czms, sjid)'"_s;
+                            ? u"select 1 from pragma_index_list(?) l where l.\"unique\" = 1 and"
+                              u" (select group_concat(lower(i.name)) from pragma_index_info(l.name) i) = 'czms,sjid'"_s
+                            : u"select 1 from pg_indexes where schemaname = current_schema() and tablename = ?"
+                              u" and indexdef like 'CREATE UNIQUE INDEX % (czms, sjid)'"_s;
     db::Query query(&connection);
     query.execute(sql, {table}, true);
     return !query.eof();
@@ -85,12 +86,12 @@ QString pictureKeyBatch(db::Connection &connection)
             continue;
         }
         // The name is eight digits (dayTables), safe inside the quotes.
-        const QString create = u"CREATE UNIQUE INDEX IF NOT EXISTS \"%1_czms_sjid\" ON \"%1\" (CZMS, SJID)"_s.arg(table);
+        const QString create =
+            u"CREATE UNIQUE INDEX IF NOT EXISTS \"%1_czms_sjid\" ON \"%1\" (CZMS, SJID)"_s.arg(table);
         // On PostgreSQL a row written by another PC since the check above
         // leaves that one table as it is rather than stop the step.
         statements << (sqlite ? create
-                              : u"DO $$ BEGIN "_s + create
-                                  + u"; EXCEPTION WHEN unique_violation THEN NULL; END $$"_s);
+                              : u"DO $$ BEGIN "_s + create + u"; EXCEPTION WHEN unique_violation THEN NULL; END $$"_s);
     }
     return statements.join(u';');
 }

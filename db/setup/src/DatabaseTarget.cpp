@@ -23,7 +23,10 @@
 namespace granary::setup {
 namespace {
 
-QString temporaryPrefix(const QString &database) { return database + QStringLiteral("_setup_"); }
+QString temporaryPrefix(const QString &database)
+{
+    return database + QStringLiteral("_setup_");
+}
 
 QString temporaryName(const QString &database)
 {
@@ -33,7 +36,10 @@ QString temporaryName(const QString &database)
 // Names are checked to be plain identifiers when the options are read; the
 // quotes keep their spelling (PostgreSQL folds unquoted names to lower case,
 // and the connection asks for the name as written).
-QString quotedName(const QString &name) { return u'"' + name + u'"'; }
+QString quotedName(const QString &name)
+{
+    return u'"' + name + u'"';
+}
 
 // CREATE ROLE takes no parameters; with standard_conforming_strings on (set
 // on the connection) a doubled quote is the only escape a literal needs.
@@ -86,7 +92,8 @@ public:
         // SQLite database.
         QFile file(stagingFile());
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw IoError(QStringLiteral("Cannot create the database file %1: %2").arg(stagingFile(), file.errorString()));
+            throw IoError(
+                QStringLiteral("Cannot create the database file %1: %2").arg(stagingFile(), file.errorString()));
         file.close();
         m_stagingMade = true;
         db::ConnectionSettings settings;
@@ -370,7 +377,10 @@ private:
 
 } // namespace
 
-QString unfinishedTable() { return QStringLiteral("setup_unfinished"); }
+QString unfinishedTable()
+{
+    return QStringLiteral("setup_unfinished");
+}
 
 void markUnfinished(db::Connection &connection, const QString &madeRole)
 {

@@ -37,12 +37,13 @@ void removeLeftovers(const QString &path)
 } // namespace
 
 SettingsStaging::SettingsStaging(QString path)
-    : m_path(std::move(path)), m_copy(m_path + QStringLiteral(".setup-") + QString::number(QCoreApplication::applicationPid()))
+    : m_path(std::move(path)),
+      m_copy(m_path + QStringLiteral(".setup-") + QString::number(QCoreApplication::applicationPid()))
 {
     removeLeftovers(m_path);
     QByteArray bytes;
-    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                           | QFileDevice::ReadOther;
+    QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile current(m_path);
     if (current.exists()) {
         if (QFileInfo(m_path).isDir() || !current.open(QIODevice::ReadOnly))

@@ -99,7 +99,8 @@ std::optional<QString> unfinishedRun(DatabaseTarget &target)
     try {
         return unfinishedMark(database);
     } catch (const Error &) {
-        qCWarning(db::lcDb).noquote() << "已有数据库的未完成标记未能读出，按已有数据库处理：" << CaughtErrorText({database.password});
+        qCWarning(db::lcDb).noquote() << "已有数据库的未完成标记未能读出，按已有数据库处理："
+                                      << CaughtErrorText({database.password});
         return std::nullopt;
     }
 }

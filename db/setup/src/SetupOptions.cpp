@@ -32,11 +32,13 @@ SetupOptions parseOptions(const QStringList &arguments)
         "An existing database is left alone unless --force is given; --upgrade brings it to the current schema "
         "version instead, keeping its data."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("Database engine: sqlite or pgsql (default sqlite)."),
+    const QCommandLineOption engine(QStringLiteral("engine"),
+                                    QStringLiteral("Database engine: sqlite or pgsql (default sqlite)."),
                                     QStringLiteral("sqlite|pgsql"), QStringLiteral("sqlite"));
-    const QCommandLineOption folder(QStringLiteral("folder"),
-                                    QStringLiteral("SQLite: the folder of the database file (default: the program folder)."),
-                                    QStringLiteral("DIR"));
+    const QCommandLineOption folder(
+        QStringLiteral("folder"),
+        QStringLiteral("SQLite: the folder of the database file (default: the program folder)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("PostgreSQL: the server address."),
                                     QStringLiteral("HOST[:PORT]"));
     const QCommandLineOption user(QStringLiteral("user"),
@@ -56,12 +58,14 @@ SetupOptions parseOptions(const QStringList &arguments)
     const QCommandLineOption existingRole(QStringLiteral("existing-role"),
                                           QStringLiteral("PostgreSQL: take the role that already exists (its password "
                                                          "from --role-password-file) instead of creating it."));
-    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
-                                          QStringLiteral("PostgreSQL: read the database password from the first line of F "
-                                                         "(\"-\": standard input). Without it the password is asked for."),
-                                          QStringLiteral("F"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database name (default TAVK_KORB)."),
-                                      QStringLiteral("NAME"), QStringLiteral("TAVK_KORB"));
+    const QCommandLineOption passwordFile(
+        QStringLiteral("password-file"),
+        QStringLiteral("PostgreSQL: read the database password from the first line of F "
+                       "(\"-\": standard input). Without it the password is asked for."),
+        QStringLiteral("F"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("The database name (default TAVK_KORB)."), QStringLiteral("NAME"),
+                                      QStringLiteral("TAVK_KORB"));
     const QCommandLineOption organisation(QStringLiteral("organisation"),
                                           QStringLiteral("The organisation's name shown in the status bar."),
                                           QStringLiteral("NAME"));
@@ -74,9 +78,9 @@ SetupOptions parseOptions(const QStringList &arguments)
                                            QStringLiteral("The initial password of operator admin (visible to other "
                                                           "users of this computer; prefer --admin-password-file)."),
                                            QStringLiteral("P"));
-    const QCommandLineOption programFolder(QStringLiteral("program-folder"),
-                                           QStringLiteral("Where a_info.ini is written (default: the folder of this program)."),
-                                           QStringLiteral("DIR"));
+    const QCommandLineOption programFolder(
+        QStringLiteral("program-folder"),
+        QStringLiteral("Where a_info.ini is written (default: the folder of this program)."), QStringLiteral("DIR"));
     const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing database."));
     const QCommandLineOption upgrade(QStringLiteral("upgrade"),
                                      QStringLiteral("Bring an existing database to the current schema version (new "
@@ -134,8 +138,8 @@ SetupOptions parseOptions(const QStringList &arguments)
                                         "at most 40 characters)")
                              .arg(options.role));
     if (options.engine == db::Engine::PostgreSQL && options.role == options.user)
-        throw UsageError(QStringLiteral("--role must name an account of its own, not the administrator %1")
-                             .arg(options.user));
+        throw UsageError(
+            QStringLiteral("--role must name an account of its own, not the administrator %1").arg(options.user));
     options.rolePasswordFile = parser.value(rolePasswordFile);
     options.existingRole = parser.isSet(existingRole);
     if (options.existingRole && options.rolePasswordFile.isEmpty())

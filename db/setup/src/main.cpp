@@ -13,7 +13,10 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kExists = 3;
 
-void report(const QString &text) { std::cerr << "granary-dbsetup: " << text.toStdString() << std::endl; }
+void report(const QString &text)
+{
+    std::cerr << "granary-dbsetup: " << text.toStdString() << std::endl;
+}
 
 } // namespace
 

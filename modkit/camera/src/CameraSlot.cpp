@@ -90,8 +90,7 @@ void StartCameraSlots(const IniFile &settings, std::span<const CameraSlot> camer
     if (faults.isEmpty())
         return;
     const QString which = faults.size() == 1 ? u"该通道"_s : u"这些通道"_s;
-    ShowMessageBox(faults.join(u'\n') + u'\n' + which + u"的摄像头没有启动，请在“摄像头设置”中改正。"_s,
-                   ui::kFlagsOk);
+    ShowMessageBox(faults.join(u'\n') + u'\n' + which + u"的摄像头没有启动，请在“摄像头设置”中改正。"_s, ui::kFlagsOk);
 }
 
 } // namespace granary

@@ -143,8 +143,8 @@ QVariant TicketKey(const QString &ticketId)
 // when it has none.
 QVariant FirstRow(db::Query &query, const QString &table, const QString &ticketId, const QString &kind)
 {
-    RunSql(query, u"select ID from "_s + table + u" where SJID=? and CZMS=? order by ID"_s,
-           {TicketKey(ticketId), kind}, true);
+    RunSql(query, u"select ID from "_s + table + u" where SJID=? and CZMS=? order by ID"_s, {TicketKey(ticketId), kind},
+           true);
     return query.eof() ? QVariant() : query.value(0);
 }
 
@@ -205,8 +205,7 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId)
     });
 }
 
-void CaptureSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
-                     const QString &ticketId)
+void CaptureSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column, const QString &ticketId)
 {
     StorePicture(query, PanelJpeg(panel, column), column, ticketId);
 }
@@ -216,8 +215,7 @@ void StorePicture(db::Query &query, const QByteArray &jpeg, const QString &colum
     StoreInRow(query, jpeg, column, ticketId, kPurchase);
 }
 
-void CaptureSalesSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
-                          const QString &ticketId)
+void CaptureSalesSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column, const QString &ticketId)
 {
     StoreInRow(query, PanelJpeg(panel, column), column, ticketId, pictureKind::kSales);
 }

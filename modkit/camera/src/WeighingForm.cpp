@@ -31,8 +31,7 @@ const QString kTypingKey = u"手录称重"_s;
 // that could pass for the weight on the bridge.
 const QString kNoLiveReading = u"------"_s;
 
-camera::CameraPanel *CameraSlotPanel(QWidget *parent, const QString &objectName, const QString &caption,
-                                     int pixelSize)
+camera::CameraPanel *CameraSlotPanel(QWidget *parent, const QString &objectName, const QString &caption, int pixelSize)
 {
     auto *panel = new camera::CameraPanel(caption, parent);
     panel->setObjectName(objectName);
@@ -133,8 +132,7 @@ QLabel *WeighingForm::Caption(const QString &objectName, const QString &text, in
     return label;
 }
 
-QPushButton *WeighingForm::PanelButton2(const QString &objectName, const QString &caption, int left, int top,
-                                        int width)
+QPushButton *WeighingForm::PanelButton2(const QString &objectName, const QString &caption, int left, int top, int width)
 {
     auto *button = new QPushButton(caption, bsSkinPanel2);
     button->setObjectName(objectName);
@@ -152,10 +150,9 @@ void WeighingForm::FormCreate()
 
 void WeighingForm::FormShow()
 {
-    const std::array<CameraSlot, 4> cameras = {CameraSlot{u"TDA"_s, &m_slots[0], p_a},
-                                             CameraSlot{u"TDB"_s, &m_slots[1], p_b},
-                                             CameraSlot{u"TDC"_s, &m_slots[2], p_c},
-                                             CameraSlot{u"TDD"_s, &m_slots[3], p_d}};
+    const std::array<CameraSlot, 4> cameras = {
+        CameraSlot{u"TDA"_s, &m_slots[0], p_a}, CameraSlot{u"TDB"_s, &m_slots[1], p_b},
+        CameraSlot{u"TDC"_s, &m_slots[2], p_c}, CameraSlot{u"TDD"_s, &m_slots[3], p_d}};
     StartCameraSlots(IniFile(SettingsFilePath()), cameras);
 }
 

@@ -7,7 +7,10 @@ namespace {
 
 // Blanks and control characters. The zero character counts too: left in the
 // text it would stop the reading on the spot instead of separating values.
-bool isBlankOrControl(QChar c) { return c.unicode() <= 32; }
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 32;
+}
 
 constexpr QChar kDelimiter = u'/';
 constexpr QChar kQuote = u'"';

@@ -29,7 +29,7 @@ const QString kEditSql = u"update c_slingo set 本地毛重=?,本地皮重=?,客
 
 struct WeighingStep {
     QString weightColumn;
-    const QString *own; // the status after this weighing alone
+    const QString *own;   // the status after this weighing alone
     const QString *other; // the status after the other weighing alone
 };
 

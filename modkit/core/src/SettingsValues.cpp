@@ -26,9 +26,15 @@ QString ProgramFolder()
     return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
 }
 
-void SetProgramFolder(const QString &folder) { programFolderOverride() = folder; }
+void SetProgramFolder(const QString &folder)
+{
+    programFolderOverride() = folder;
+}
 
-QString SettingsFilePath() { return ProgramFolder() + QStringLiteral("/a_info.ini"); }
+QString SettingsFilePath()
+{
+    return ProgramFolder() + QStringLiteral("/a_info.ini");
+}
 
 QByteArray ScrambleIniValue(const QString &text)
 {

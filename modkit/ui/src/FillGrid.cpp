@@ -108,8 +108,9 @@ public:
         try {
             m_list.readRange(m_query, m_params, m_keys[next], m_keys[end - 1], [&] {
                 const qint64 key = m_query.rowText(0).toLongLong();
-                blankUpTo(size_t(std::lower_bound(m_keys.begin() + qsizetype(next), m_keys.begin() + qsizetype(end), key)
-                                 - m_keys.begin()));
+                blankUpTo(
+                    size_t(std::lower_bound(m_keys.begin() + qsizetype(next), m_keys.begin() + qsizetype(end), key)
+                           - m_keys.begin()));
                 if (next >= end || m_keys[next] != key)
                     return;
                 into.append(QString::number(next + 1));
@@ -251,8 +252,8 @@ std::vector<Decimal> FillGridRowByRow(db::Query &query, const QString &sql, cons
     return sums;
 }
 
-void FillGridWithTotalsRow(db::Query &query, const QString &sql, const QVariantList &params,
-                           ui::StringGrid *grid, std::span<const int> sumColumns)
+void FillGridWithTotalsRow(db::Query &query, const QString &sql, const QVariantList &params, ui::StringGrid *grid,
+                           std::span<const int> sumColumns)
 {
     const std::vector<Decimal> sums = FillGridRowByRow(query, sql, params, grid, sumColumns);
     AppendTotalsRow(grid, sumColumns, sums);

@@ -36,8 +36,8 @@ void ModuleForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void ShowModuleForm(ModuleForm *form, db::Connection *connection, QWidget *hostSheet,
-                    QLineEdit *weightEdit, int operatorId)
+void ShowModuleForm(ModuleForm *form, db::Connection *connection, QWidget *hostSheet, QLineEdit *weightEdit,
+                    int operatorId)
 {
     // Owned by hostSheet from AttachToSheet on; until then nothing can fail
     // outside the guards, so the form is never lost.

@@ -73,8 +73,8 @@ void ButtonListScreen::p_aResize()
     PlaceButtonsFromRight(p_a, m_row, 32);
 }
 
-EditListScreen::EditListScreen(std::span<const GridColumn> columns, const QString &formName,
-                               const QString &caption, const QString &listSql)
+EditListScreen::EditListScreen(std::span<const GridColumn> columns, const QString &formName, const QString &caption,
+                               const QString &listSql)
     : ButtonListScreen(columns, formName, caption), m_listSql(listSql)
 {
 }

@@ -28,8 +28,7 @@ namespace {
 
 class ResizeWatcher final : public QObject {
 public:
-    ResizeWatcher(QWidget *watched, std::function<void()> handler)
-        : QObject(watched), m_handler(std::move(handler))
+    ResizeWatcher(QWidget *watched, std::function<void()> handler) : QObject(watched), m_handler(std::move(handler))
     {
         watched->installEventFilter(this);
     }
@@ -111,8 +110,7 @@ QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QStrin
     return button;
 }
 
-void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top,
-                           int lastFromRight)
+void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top, int lastFromRight)
 {
     PlaceButtonsFromRight(panel, std::span<QWidget *const>(buttons.begin(), buttons.size()), top, lastFromRight);
 }
@@ -132,8 +130,7 @@ void CentreInParent(QWidget *panel)
     panel->move((parent->width() - panel->width()) / 2, (parent->height() - panel->height()) / 2);
 }
 
-std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid,
-                                                       const QString &question,
+std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
                                                        const std::function<tickets::Outcome()> &change)
 {
     if (ShowMessageBox(question, ui::kFlagsYesNo) != ui::kIdYes)
@@ -143,13 +140,14 @@ std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::Str
     return outcome;
 }
 
-bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
-                         const QString &sql, const QVariantList &values)
+bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question, const QString &sql,
+                         const QVariantList &values)
 {
-    return ConfirmChangeAndRelist(query, grid, question, [&] {
-               RunSql(query, sql, values, true);
-               return tickets::Outcome::Applied;
-           })
+    return ConfirmChangeAndRelist(query, grid, question,
+                                  [&] {
+                                      RunSql(query, sql, values, true);
+                                      return tickets::Outcome::Applied;
+                                  })
         .has_value();
 }
 
@@ -186,8 +184,7 @@ void StackGridOverPanel(QWidget *form, QWidget *grid, QWidget *panel)
     layout->addWidget(panel);
 }
 
-void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget *bottomLeft,
-                    QWidget *bottomRight)
+void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget *bottomLeft, QWidget *bottomRight)
 {
     const int w = (area->width() - 15) / 2;
     const int h = (area->height() - 15) / 2;

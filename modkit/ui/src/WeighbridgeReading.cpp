@@ -22,9 +22,15 @@ int g_readingCurrentMs = kReadingCurrentMs;
 
 } // namespace
 
-int ReadingCurrentMs() { return g_readingCurrentMs; }
+int ReadingCurrentMs()
+{
+    return g_readingCurrentMs;
+}
 
-void SetReadingCurrentMs(int ms) { g_readingCurrentMs = ms > 0 ? ms : kReadingCurrentMs; }
+void SetReadingCurrentMs(int ms)
+{
+    g_readingCurrentMs = ms > 0 ? ms : kReadingCurrentMs;
+}
 
 void MarkReadingReceived(QLineEdit *weightEdit)
 {

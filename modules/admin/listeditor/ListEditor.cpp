@@ -15,7 +15,6 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-
 using namespace Qt::StringLiterals;
 
 namespace granary::admin {
@@ -40,8 +39,7 @@ using Tfm_salecustomers = BuildOf<ListEditorForm, kBuilds, 3>;
 using Tfm_salevehicles = BuildOf<ListEditorForm, kBuilds, 4>;
 using ThisBuildForm = ThisBuildOf<ListEditorForm, kBuilds>;
 
-ListEditorForm::ListEditorForm(const ListEditorTexts &texts)
-    : m_texts(texts)
+ListEditorForm::ListEditorForm(const ListEditorTexts &texts) : m_texts(texts)
 {
     setObjectName(u"fm_"_s + QLatin1StringView(texts.module));
     setWindowTitle(texts.caption.toString());
@@ -91,8 +89,7 @@ void ListEditorForm::LoadOpeningData(int)
 QStringList ListEditorForm::DisplayedLines() const
 {
     QStringList lines;
-    const auto *documentLayout =
-        qobject_cast<const QPlainTextDocumentLayout *>(m_pz->document()->documentLayout());
+    const auto *documentLayout = qobject_cast<const QPlainTextDocumentLayout *>(m_pz->document()->documentLayout());
     for (QTextBlock block = m_pz->document()->begin(); block.isValid(); block = block.next()) {
         if (documentLayout)
             documentLayout->ensureBlockLayout(block);

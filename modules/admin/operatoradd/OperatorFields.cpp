@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
-#include <QStyle>
 #include <QStringDecoder>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -75,7 +75,7 @@ void BuildOperatorFields(OperatorFields &f, QWidget *parent)
         // The list lays its rows out short of the room a vertical scroll bar
         // would take, shown or not.
         const int room = list->maximumViewportSize().width()
-            - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+                         - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
         list->setGridSize(QSize(std::max(room / kListColumns, 1), kItemHeight));
     };
     fitColumns();

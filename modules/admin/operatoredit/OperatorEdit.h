@@ -31,7 +31,6 @@ public:
 
     QPushButton *bt_xg;
     QPushButton *bt_qx;
-
 };
 
 // The operators, to change or delete.

@@ -3,11 +3,11 @@
 #include "ReconciliationSql.h"
 
 #include "granary/modkit/ExportGridToCsv.h"
+#include "granary/modkit/FillGrid.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleTemplate.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
-#include "granary/modkit/FillGrid.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/StringGrid.h"
 
@@ -24,7 +24,6 @@ using namespace Qt::StringLiterals;
 namespace granary::money {
 
 namespace {
-
 
 // clang-format off
 constexpr GridColumn kReconciliationColumns[] = {

@@ -46,8 +46,7 @@ const QString kListSql =
     u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识=? order by ID"_s;
 const QString kOperatorsSql = u"select 姓名,ID from a_czyh order by 姓名"_s;
 
-QLabel *PanelCaption(QWidget *panel, const QString &objectName, QStringView caption, int left,
-                     const QWidget *control)
+QLabel *PanelCaption(QWidget *panel, const QString &objectName, QStringView caption, int left, const QWidget *control)
 {
     QLabel *label = CaptionBeside(panel, objectName, caption.toString(), left, control);
     label->setFont(DesignFont(u"Tahoma"_s, 13));

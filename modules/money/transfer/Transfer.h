@@ -22,22 +22,22 @@ namespace granary::money {
 // What tells the hand-out of purchase money from the hand-back of what is
 // left of it.
 struct TransferTexts {
-    const char *module;          // the build's module name
-    QStringView formName;        // the form's objectName
-    QStringView caption;         // the form's caption
-    QStringView kind;            // 标识 written and listed
-    QStringView personCaption;   // Label2
+    const char *module;        // the build's module name
+    QStringView formName;      // the form's objectName
+    QStringView caption;       // the form's caption
+    QStringView kind;          // 标识 written and listed
+    QStringView personCaption; // Label2
     int personCaptionLeft;
-    QRect personBox;             // cb_skr
-    QStringView amountCaption;   // Label1
+    QRect personBox;           // cb_skr
+    QStringView amountCaption; // Label1
     int amountCaptionLeft;
-    QStringView amountName;      // the amount as a notice names it
-    QRect amountBox;             // et_je
-    QStringView addCaption;      // bsSkinButton1
+    QStringView amountName; // the amount as a notice names it
+    QRect amountBox;        // et_je
+    QStringView addCaption; // bsSkinButton1
     QRect addButton;
-    QRect deleteButton;          // bt_sc
-    QRect closeButton;           // bt_gb
-    QRect operatorBox;           // et_dlr, hidden
+    QRect deleteButton; // bt_sc
+    QRect closeButton;  // bt_gb
+    QRect operatorBox;  // et_dlr, hidden
     std::array<GridColumn, 7> columns;
 };
 

@@ -27,7 +27,6 @@ namespace {
 
 const QString kAllVarieties = u"<所有品种>"_s;
 
-
 // clang-format off
 constexpr GridColumn kColumns[] = {
     {u"", 5},        {u"序号", 60},    {u"收购单号", 90}, {u"姓名", 100}, {u"电话", 130},  {u"车辆类别", 100},

@@ -11,7 +11,7 @@ namespace granary::purchase {
 namespace {
 
 constexpr double kX0 = 10;
-constexpr double kTop = 30;    // the frame's top line, the header band's top
+constexpr double kTop = 30; // the frame's top line, the header band's top
 constexpr double kBottom = 280;
 constexpr double kLeft = 10;
 constexpr double kRight = 200;

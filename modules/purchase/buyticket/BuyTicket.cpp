@@ -45,8 +45,7 @@ Tfm_buyticket::Tfm_buyticket()
     P->setObjectName(u"P"_s);
     P->resize(1249, 505);
 
-    const int sectionsBottom =
-        BuildTicketSections(*this, P, {10, 8, 955, u"单价(元/斤)："_s});
+    const int sectionsBottom = BuildTicketSections(*this, P, {10, 8, 955, u"单价(元/斤)："_s});
 
     gb_fhxx = Make<QGroupBox>(P, u"gb_fhxx"_s, {977, 8, 262, 489}, u"已发单号信息"_s);
     lt_fhzt = Make<QListWidget>(gb_fhxx, u"lt_fhzt"_s, {10, 30, 242, 449});

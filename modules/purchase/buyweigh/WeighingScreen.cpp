@@ -55,8 +55,7 @@ using Tfm_buyweigh = BuildOf<WeighingScreen, kBuilds, 0>;
 using Tfm_buyweightare = BuildOf<WeighingScreen, kBuilds, 1>;
 using ThisBuildForm = ThisBuildOf<WeighingScreen, kBuilds>;
 
-WeighingScreen::WeighingScreen(const WeighingTexts &texts)
-    : WeighingForm(texts.frame, cameraSlots), m_texts(texts)
+WeighingScreen::WeighingScreen(const WeighingTexts &texts) : WeighingForm(texts.frame, cameraSlots), m_texts(texts)
 {
     Label3 = Caption(u"Label3"_s, u"收购单号："_s, 10, 184);
     et_sgdh = Make<QLineEdit>(bsSkinPanel2, u"et_sgdh"_s, {88, 182, 185, 20});

@@ -14,14 +14,14 @@ namespace granary::purchase {
 
 // What tells the gross weighing from the tare weighing.
 struct WeighingTexts {
-    const char *module;         // the build's module name
+    const char *module; // the build's module name
     WeighingFrame frame;
-    const QString *statusListed; // the tickets waiting for this weighing
-    QStringView listFields;     // the select list of the ticket list
-    QStringView submitCaption;  // bt_tj
-    tickets::PurchaseWeighing weighing; // what the submit writes
+    const QString *statusListed;               // the tickets waiting for this weighing
+    QStringView listFields;                    // the select list of the ticket list
+    QStringView submitCaption;                 // bt_tj
+    tickets::PurchaseWeighing weighing;        // what the submit writes
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
-    QStringView noTicketPicked; // the notice of a submit without a pick
+    QStringView noTicketPicked;                // the notice of a submit without a pick
 };
 
 // A weighing of today's purchase tickets: the tickets waiting for this

@@ -176,8 +176,7 @@ void Tfm_sxtcs::LoadOpeningData(int)
     ShowCameraList();
 }
 
-void Tfm_sxtcs::TestLogin(const QString &address, const QString &portText, const QString &user,
-                          const QString &password)
+void Tfm_sxtcs::TestLogin(const QString &address, const QString &portText, const QString &user, const QString &password)
 {
     LogOutTestLogin();
     const int port = TextToInteger(portText);

@@ -58,8 +58,7 @@ private:
     void BuildList();
     // Logs the held test login out, then logs in to the camera and shows it
     // in p_sxt. A port that is not an integer stops before the login.
-    void TestLogin(const QString &address, const QString &portText, const QString &user,
-                   const QString &password);
+    void TestLogin(const QString &address, const QString &portText, const QString &user, const QString &password);
     // The rows of "IP地址,通道" just read on pQuery, as list items.
     void ShowCameraList();
     // The selected camera's item; nullptr when none is selected.

@@ -360,8 +360,8 @@ void Tfm_paysettle::PayableList(bool withHeader)
 
 QList<QLabel *> Tfm_paysettle::VoucherLabels() const
 {
-    return {l_pz1, l_xm, l_sfz, l_dh, l_vehiclemodels, l_cph, l_pm, l_dja, l_sf, l_zz,
-            l_sml, l_cml, l_dj,  l_mz, l_pz2,           l_jz,  l_yfk, l_rq, l_jedx};
+    return {l_pz1, l_xm,  l_sfz, l_dh, l_vehiclemodels, l_cph, l_pm,  l_dja, l_sf,  l_zz,
+            l_sml, l_cml, l_dj,  l_mz, l_pz2,           l_jz,  l_yfk, l_rq,  l_jedx};
 }
 
 void Tfm_paysettle::ClearVoucher()
@@ -449,8 +449,8 @@ void Tfm_paysettle::bt_fkClick()
     if (ShowMessageBox(u"实付金额为"_s + amount + u"元，确定现在付款结账？"_s, ui::kFlagsYesNo) != ui::kIdYes)
         return;
 
-    const bool paid =
-        tickets::StorePayment(pQuery, {key, amount, payer, payDate, remark}, kPayableSelect) == tickets::Outcome::Applied;
+    const bool paid = tickets::StorePayment(pQuery, {key, amount, payer, payDate, remark}, kPayableSelect)
+                      == tickets::Outcome::Applied;
     FillGrid(pQuery, g, true);
     if (!paid) {
         ClearVoucher();

@@ -75,7 +75,8 @@ QDate CellDate(const QString &text)
     const QRegularExpressionMatch match = form.match(text);
     QDate date;
     if (match.hasMatch()) {
-        const bool timeValid = !match.hasCaptured(4)
+        const bool timeValid =
+            !match.hasCaptured(4)
             || QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt()).isValid();
         if (timeValid)
             date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
@@ -255,11 +256,10 @@ void Tfm_buyweigh::g1Click()
     const QString table = db::dialect::quoteName(DayPictureTableName(CellDate(g1->cell(kDateColumn, row))));
     const QVariant ticketId = db::keyParam(g1->cell(kIdColumn, row));
 
-    const QStringList &columns = rd_mz->isChecked() ? kGrossColumns
-        : rd_pz->isChecked()                        ? kTareColumns
-                                                    : kPaymentColumns;
-    RunSql(pQuery,
-           u"select "_s + columns.join(u',') + u" from "_s + table + u" where CZMS=? and SJID=? order by ID"_s,
+    const QStringList &columns = rd_mz->isChecked()   ? kGrossColumns
+                                 : rd_pz->isChecked() ? kTareColumns
+                                                      : kPaymentColumns;
+    RunSql(pQuery, u"select "_s + columns.join(u',') + u" from "_s + table + u" where CZMS=? and SJID=? order by ID"_s,
            {pictureKind::kPurchase, ticketId}, true);
 
     // Every picture is decoded before any image changes, so a damaged one

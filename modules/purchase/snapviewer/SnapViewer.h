@@ -52,7 +52,7 @@ public:
     SnapshotImage *img4;
 
     QFrame *bsSkinPanel1;
-    QLabel *lb_cxxx; // "查询信息"
+    QLabel *lb_cxxx;  // "查询信息"
     QLabel *lb_count; // how many tickets the last search found
     ui::StringGrid *g1;
     QFrame *bsSkinPanel2;

@@ -29,7 +29,6 @@ public:
 
     QPushButton *bt_bc;
     QPushButton *bt_gb;
-
 };
 
 // The issued tickets of every day, to change or delete before weighing.

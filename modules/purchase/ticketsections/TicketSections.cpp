@@ -46,8 +46,7 @@ public:
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setGeometry(cellLeft + 8, y, kLabelWidth, kFieldHeight);
         control->setObjectName(objectName);
-        control->setGeometry(cellLeft + 8 + kLabelWidth + 4, y, m_cellWidth - kLabelWidth - 36,
-                             kFieldHeight);
+        control->setGeometry(cellLeft + 8 + kLabelWidth + 4, y, m_cellWidth - kLabelWidth - 36, kFieldHeight);
         return control;
     }
 
@@ -71,8 +70,8 @@ private:
     int m_cellWidth;
 };
 
-QGroupBox *Section(QWidget *parent, const QString &objectName, const QString &title,
-                   const SectionsLayout &layout, int top, int rows)
+QGroupBox *Section(QWidget *parent, const QString &objectName, const QString &title, const SectionsLayout &layout,
+                   int top, int rows)
 {
     return Make<QGroupBox>(parent, objectName, {layout.left, top, layout.width, SectionHeight(rows)}, title);
 }
@@ -135,17 +134,15 @@ int BuildTicketSections(TicketFields &f, QWidget *parent, const SectionsLayout &
 
 void SetTicketTabOrder(const TicketFields &f)
 {
-    const QList<QWidget *> chain = {f.et_sgdh, f.et_rq,  f.et_xm,  f.et_dh,  f.et_sfz,
-                                    f.cb_vehiclemodels, f.et_cph, f.cb_pz, f.cb_dj, f.et_sf,
-                                    f.et_zz, f.et_sml, f.et_cml, f.et_dj};
+    const QList<QWidget *> chain = {f.et_sgdh, f.et_rq, f.et_xm, f.et_dh, f.et_sfz, f.cb_vehiclemodels, f.et_cph,
+                                    f.cb_pz,   f.cb_dj, f.et_sf, f.et_zz, f.et_sml, f.et_cml,           f.et_dj};
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void FillTicketCombos(const TicketFields &f, db::Query &query)
 {
-    RunSql(query,
-           u"select 项目,内容 from a_zcxx where 项目 = '粮食品种' or 项目 = '粮食等级' or 项目 = '车辆型号'"_s,
+    RunSql(query, u"select 项目,内容 from a_zcxx where 项目 = '粮食品种' or 项目 = '粮食等级' or 项目 = '车辆型号'"_s,
            {}, true);
     QStringList varieties;
     QStringList grades;

@@ -38,8 +38,8 @@ constexpr int kFirstRowTop = 14;
 constexpr int kRowStep = 64;
 constexpr int kEditHeight = 24;
 
-QLineEdit *Edit(QWidget *panel, const QString &objectName, const QString &caption, const QString &unit,
-                int column, int row, bool editable)
+QLineEdit *Edit(QWidget *panel, const QString &objectName, const QString &caption, const QString &unit, int column,
+                int row, bool editable)
 {
     const int left = 10 + column * kCellWidth;
     const int top = kFirstRowTop + row * kRowStep;
@@ -124,8 +124,7 @@ void BuildSalesEdits(SalesEditFields &f, QWidget *panel, bool localWeightsEditab
     f.et_xsdj = Edit(panel, u"et_xsdj"_s, u"销售单价："_s, u"(元/斤)"_s, 3, 1, true);
 }
 
-void ShowSalesStatistics(db::Query &query, ui::StringGrid *grid, const QString &firstDay,
-                         const QString &lastDay)
+void ShowSalesStatistics(db::Query &query, ui::StringGrid *grid, const QString &firstDay, const QString &lastDay)
 {
     const int sumColumns[] = {kNetColumn, kTotalColumn};
     FillGridWithTotalsRow(query, SalesListSelect() + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s,

@@ -88,8 +88,7 @@ void BuildSalesEdits(SalesEditFields &fields, QWidget *panel, bool localWeightsE
 // The tallied tickets whose sale lies in the days from firstDay to lastDay
 // ("yyyy-mm-dd", both whole) into the grid, then the row "合计" with the
 // exact sums of the customers' net weights and of the totals.
-void ShowSalesStatistics(db::Query &query, ui::StringGrid *grid, const QString &firstDay,
-                         const QString &lastDay);
+void ShowSalesStatistics(db::Query &query, ui::StringGrid *grid, const QString &firstDay, const QString &lastDay);
 
 // A caption above a grid, bold, 33 pixels high.
 QLabel *GridTitle(QWidget *parent, const QString &objectName, const QString &caption);

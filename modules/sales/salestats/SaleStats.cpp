@@ -51,9 +51,10 @@ void Tfm_saledataedit::FormCreate()
 
 void Tfm_saledataedit::LoadOpeningData(int)
 {
-    RunSql(pQuery,
-           u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价,销售日期,ID from c_slingo where  ID is null"_s,
-           {}, true);
+    RunSql(
+        pQuery,
+        u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价,销售日期,ID from c_slingo where  ID is null"_s,
+        {}, true);
     FillGrid(pQuery, g, false);
 }
 

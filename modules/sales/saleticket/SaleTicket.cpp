@@ -34,8 +34,7 @@ namespace {
 
 const QString kListsSql =
     u"select 项目,内容 from a_zcxx where 项目 = '粮食品种' or 项目 = '粮食等级' or 项目 = '销售客户' or 项目 = '销售车号'or 项目 = '销售车型' "_s;
-const QString kDayListSql =
-    u"select 收购单号,状态 from c_slingo where 销售日期 between ? and ? order by ID"_s;
+const QString kDayListSql = u"select 收购单号,状态 from c_slingo where 销售日期 between ? and ? order by ID"_s;
 const QString kPriceCaption = u"单价(元/斤)"_s;
 
 constexpr int kSectionLeft = 10;
@@ -128,8 +127,8 @@ Tfm_saleticket::Tfm_saleticket()
     bt_bc = Make<QPushButton>(P, u"bt_bc"_s, {735, top + 30, 100, 30}, u"提交称重"_s);
     bt_gb = Make<QPushButton>(P, u"bt_gb"_s, {855, top + 30, 100, 30}, u"关闭"_s);
 
-    const std::array<QWidget *, 11> tabOrder = {et_sgdh, et_rq,   cb_xscx, cb_pz,  cb_dj,           et_dj,
-                                                bt_bc,   bt_gb,   lt_fhzt, cb_salecustomers, cb_xscp};
+    const std::array<QWidget *, 11> tabOrder = {et_sgdh, et_rq,   cb_xscx,          cb_pz,  cb_dj, et_dj, bt_bc,
+                                                bt_gb,   lt_fhzt, cb_salecustomers, cb_xscp};
     for (size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

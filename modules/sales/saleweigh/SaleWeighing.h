@@ -15,12 +15,12 @@ namespace granary::sales {
 
 // What tells the sales gross weighing from the sales tare weighing.
 struct SaleWeighingTexts {
-    const char *module;          // the build's module name
+    const char *module; // the build's module name
     WeighingFrame frame;
-    QStringView submitCaption;   // bt_tj
-    const QString *secondListed; // the other weighing's first status
-    tickets::SalesWeighing weighing; // what the submit writes
-    QStringView noTicketPicked;  // the notice of a submit without a pick
+    QStringView submitCaption;                 // bt_tj
+    const QString *secondListed;               // the other weighing's first status
+    tickets::SalesWeighing weighing;           // what the submit writes
+    QStringView noTicketPicked;                // the notice of a submit without a pick
     std::array<QStringView, 4> pictureColumns; // CameraSlots 1 to 4
 };
 

@@ -50,6 +50,9 @@ void CameraStartLiveView(const CameraHandle &handle, CameraPanel *panel)
     feeds.append(detail::LiveFeed::start(handle.m_session->source, panel));
 }
 
-void CameraLogout(CameraHandle &handle) { handle.m_session.reset(); }
+void CameraLogout(CameraHandle &handle)
+{
+    handle.m_session.reset();
+}
 
 } // namespace granary::camera

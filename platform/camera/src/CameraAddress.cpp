@@ -11,9 +11,9 @@ QUrl cameraUrl(const QString &address, int port)
         return {};
 
     if (text.contains(u"://")) {
-        static const QStringList streamSchemes = {
-            QStringLiteral("rtsp"), QStringLiteral("rtsps"), QStringLiteral("rtspt"),
-            QStringLiteral("rtspu"), QStringLiteral("http"), QStringLiteral("https")};
+        static const QStringList streamSchemes = {QStringLiteral("rtsp"),  QStringLiteral("rtsps"),
+                                                  QStringLiteral("rtspt"), QStringLiteral("rtspu"),
+                                                  QStringLiteral("http"),  QStringLiteral("https")};
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty() || !streamSchemes.contains(url.scheme()))
             return {};

@@ -21,7 +21,10 @@ CameraPanel::CameraPanel(const QString &caption, QWidget *parent) : QFrame(paren
 }
 
 // The feed goes first, while the panel is still whole.
-CameraPanel::~CameraPanel() { m_feed.reset(); }
+CameraPanel::~CameraPanel()
+{
+    m_feed.reset();
+}
 
 void CameraPanel::setCaption(const QString &caption)
 {

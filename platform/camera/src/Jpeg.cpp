@@ -9,8 +9,8 @@
 #include <limits>
 
 // jpeglib.h expects size_t and FILE to be declared before it.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace granary::camera {
 
@@ -143,8 +143,8 @@ bool readPixels(Decoder &decoder, QImage &target)
 
 Error badData(const ErrorManager &errors)
 {
-    return Error(QStringLiteral("The picture is not a valid JPEG file: %1")
-                     .arg(QString::fromLocal8Bit(errors.message)));
+    return Error(
+        QStringLiteral("The picture is not a valid JPEG file: %1").arg(QString::fromLocal8Bit(errors.message)));
 }
 
 } // namespace
@@ -158,10 +158,9 @@ QByteArray encodeJpeg(const QImage &picture, int quality)
     const QImage rgb32 = picture.convertToFormat(QImage::Format_RGB32);
     Encoder encoder;
     if (!compress(encoder, rgb32, quality))
-        throw Error(QStringLiteral("The picture cannot be compressed: %1")
-                        .arg(QString::fromLocal8Bit(encoder.errors.message)));
-    return QByteArray(reinterpret_cast<const char *>(encoder.output),
-                      static_cast<qsizetype>(encoder.outputSize));
+        throw Error(
+            QStringLiteral("The picture cannot be compressed: %1").arg(QString::fromLocal8Bit(encoder.errors.message)));
+    return QByteArray(reinterpret_cast<const char *>(encoder.output), static_cast<qsizetype>(encoder.outputSize));
 }
 
 QImage decodeJpeg(const QByteArray &data)

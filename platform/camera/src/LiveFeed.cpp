@@ -17,7 +17,8 @@ namespace granary::camera::detail {
 namespace {
 
 // Frames as QImage::Format_RGB32 lays them out in memory.
-constexpr const char *kSinkCaps = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "video/x-raw,format=BGRx" : "video/x-raw,format=xRGB";
+constexpr const char *kSinkCaps =
+    Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "video/x-raw,format=BGRx" : "video/x-raw,format=xRGB";
 constexpr guint kLatencyMs = 200;
 
 // Settings for the source element, which uridecodebin creates only when the
@@ -45,8 +46,7 @@ void configureSource(GstElement *, GstElement *source, gpointer data)
 {
     const auto &settings = *static_cast<const SourceSettings *>(data);
     if (!settings.user.isEmpty() && hasProperty(source, "user-id") && hasProperty(source, "user-pw"))
-        g_object_set(source, "user-id", settings.user.constData(), "user-pw", settings.password.constData(),
-                     nullptr);
+        g_object_set(source, "user-id", settings.user.constData(), "user-pw", settings.password.constData(), nullptr);
     const QByteArray kind = factoryName(source);
     const auto timeoutMs = settings.timeout.count();
     if (kind == "rtspsrc") {
@@ -62,7 +62,10 @@ void configureSource(GstElement *, GstElement *source, gpointer data)
     }
 }
 
-void freeSourceSettings(gpointer data, GClosure *) { delete static_cast<SourceSettings *>(data); }
+void freeSourceSettings(gpointer data, GClosure *)
+{
+    delete static_cast<SourceSettings *>(data);
+}
 
 // An MJPEG camera's multipart stream never announces that no other part type
 // will follow, and the decoder would hold the picture back waiting for one.
@@ -127,7 +130,10 @@ QImage copyFrame(GstSample *sample)
 
 using LinkRef = std::shared_ptr<FeedLink>;
 
-void freeLinkRef(gpointer data) { delete static_cast<LinkRef *>(data); }
+void freeLinkRef(gpointer data)
+{
+    delete static_cast<LinkRef *>(data);
+}
 
 } // namespace
 
@@ -154,8 +160,7 @@ struct PipelineCallbacks {
             // user and password.
             GError *error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
-            qCWarning(lcCamera).noquote() << "实时画面因错误结束："
-                                          << QString::fromUtf8(error ? error->message : "?");
+            qCWarning(lcCamera).noquote() << "实时画面因错误结束：" << QString::fromUtf8(error ? error->message : "?");
             g_clear_error(&error);
         }
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
@@ -191,7 +196,10 @@ LiveFeed *LiveFeed::start(const Source &source, CameraPanel *panel)
     return started;
 }
 
-void LiveFeed::end(LiveFeed *feed) { feed->m_panel->detachFeed(feed); }
+void LiveFeed::end(LiveFeed *feed)
+{
+    feed->m_panel->detachFeed(feed);
+}
 
 void LiveFeed::play(const Source &source)
 {
@@ -237,7 +245,10 @@ void LiveFeed::play(const Source &source)
         stopPipeline();
 }
 
-void LiveFeed::stopPipeline() { m_pipeline.reset(); }
+void LiveFeed::stopPipeline()
+{
+    m_pipeline.reset();
+}
 
 void LiveFeed::postFrame(FeedLink &link, QImage frame)
 {

@@ -40,8 +40,7 @@ bool startGstreamer()
 {
     GError *error = nullptr;
     if (!gst_init_check(nullptr, nullptr, &error)) {
-        qCWarning(lcCamera).noquote() << "GStreamer 未能启动："
-                                      << QString::fromUtf8(error ? error->message : "?");
+        qCWarning(lcCamera).noquote() << "GStreamer 未能启动：" << QString::fromUtf8(error ? error->message : "?");
         g_clear_error(&error);
         return false;
     }
@@ -79,7 +78,10 @@ Pipeline::Pipeline() : m_element(gst_pipeline_new(nullptr))
     ++g_livePipelines;
 }
 
-Pipeline::~Pipeline() { dispose(m_element); }
+Pipeline::~Pipeline()
+{
+    dispose(m_element);
+}
 
 void dispose(GstElement *pipeline)
 {
@@ -92,7 +94,10 @@ void dispose(GstElement *pipeline)
 
 } // namespace detail
 
-int CameraSdkInit() { return detail::ensureGstreamer() ? 1 : 0; }
+int CameraSdkInit()
+{
+    return detail::ensureGstreamer() ? 1 : 0;
+}
 
 void setConnectTimeout(std::chrono::milliseconds timeout)
 {
@@ -113,6 +118,9 @@ std::chrono::milliseconds connectTimeout()
     return std::chrono::milliseconds(value);
 }
 
-int livePipelineCount() { return g_livePipelines; }
+int livePipelineCount()
+{
+    return g_livePipelines;
+}
 
 } // namespace granary::camera

@@ -19,8 +19,8 @@ public:
     Converter(const char *to, const char *from) : m_cd(iconv_open(to, from))
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
-            throw Error(QStringLiteral("无法进行字符转换 %1 -> %2")
-                            .arg(QLatin1StringView(from), QLatin1StringView(to)));
+            throw Error(
+                QStringLiteral("无法进行字符转换 %1 -> %2").arg(QLatin1StringView(from), QLatin1StringView(to)));
     }
     ~Converter() { iconv_close(m_cd); }
     Converter(const Converter &) = delete;

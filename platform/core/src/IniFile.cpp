@@ -20,7 +20,10 @@ using namespace Qt::StringLiterals;
 namespace granary {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 QByteArray trimBlanks(const QByteArray &bytes)
 {
@@ -45,7 +48,10 @@ QByteArray contentOf(const QByteArray &line)
     return line.left(end);
 }
 
-QByteArray endingOf(const QByteArray &line) { return line.mid(contentOf(line).size()); }
+QByteArray endingOf(const QByteArray &line)
+{
+    return line.mid(contentOf(line).size());
+}
 
 // Finds an ASCII byte in GBK text, stepping over the two bytes of each
 // double-byte character: its second byte may have the value of "]" or "=".
@@ -108,7 +114,10 @@ QByteArray valueOf(const QByteArray &content, qsizetype equals)
     return quoted(value) ? value.mid(1, value.size() - 2) : value;
 }
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 // Every read-modify-write of the file holds an advisory lock on a lock file
 // beside it ("a_info.ini.lock"), so that two writers, in one program, in two
@@ -140,7 +149,10 @@ private:
 
 // The new file is written beside the old one under this name and renamed
 // over it; a writer killed half-way leaves one, which the next save removes.
-QString stagedPrefix(const QString &path) { return QFileInfo(path).fileName() + u".new-"_s; }
+QString stagedPrefix(const QString &path)
+{
+    return QFileInfo(path).fileName() + u".new-"_s;
+}
 
 void removeStagedLeftovers(const QString &path)
 {
@@ -153,7 +165,10 @@ void removeStagedLeftovers(const QString &path)
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) { load(); }
+IniFile::IniFile(QString path) : m_path(std::move(path))
+{
+    load();
+}
 
 void IniFile::load()
 {
@@ -170,7 +185,8 @@ void IniFile::load()
         throw IoError(QStringLiteral("无法读取设置文件 %1：%2").arg(m_path, systemError(errno)));
     }
     QFile file;
-    if (struct stat st {}; ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (struct stat st{}; ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)
+                          || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw IoError(QStringLiteral("无法读取设置文件 %1：%2").arg(m_path, u"不是普通文件"_s));
     }
@@ -276,8 +292,7 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
 void IniFile::writeRaw(const QString &section, const QString &key, const QByteArray &value)
 {
     if (value.contains('\0') || value.contains('\r') || value.contains('\n'))
-        throw IoError(QStringLiteral("设置文件中 %2 节的 %1 无法保存：值中含有空字符或换行")
-                          .arg(key, section));
+        throw IoError(QStringLiteral("设置文件中 %2 节的 %1 无法保存：值中含有空字符或换行").arg(key, section));
     // Start from the file as it is now: another user of the file may have
     // written it since this object read it.
     const WriteLock lock(m_path);
@@ -314,7 +329,7 @@ void IniFile::save()
     const QByteArray stagedName = QFile::encodeName(staged);
     // The new file keeps the old one's permissions.
     mode_t mode = 0644;
-    if (struct stat st {}; ::stat(QFile::encodeName(m_path).constData(), &st) == 0)
+    if (struct stat st{}; ::stat(QFile::encodeName(m_path).constData(), &st) == 0)
         mode = st.st_mode & 07777;
     const int fd = ::open(stagedName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)

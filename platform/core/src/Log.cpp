@@ -64,8 +64,8 @@ void rotateIfFull(Sink &s)
 void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QByteArray line = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s).toUtf8() + ' '
-        + levelLetter(type) + ' ' + (context.category ? context.category : "default") + ": " + message.toUtf8()
-        + '\n';
+                            + levelLetter(type) + ' ' + (context.category ? context.category : "default") + ": "
+                            + message.toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
 

@@ -24,7 +24,10 @@ void initialise()
         throw Error(QStringLiteral("加密库无法初始化"));
 }
 
-QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
 
 // The key in memory, wiped when it is no longer needed.
 class Key {

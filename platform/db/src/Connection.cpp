@@ -111,8 +111,8 @@ void prepareSqlite(QSqlDatabase &db, const ConnectionSettings &settings)
     // journal mode stays with the file; the other two are per connection.
     // A page cache of 64 MB (the default is 2 MB) keeps the indexes of a
     // long history in memory.
-    for (const QString &pragma : {u"PRAGMA journal_mode=WAL"_s, u"PRAGMA synchronous=FULL"_s,
-                                  u"PRAGMA cache_size=-65536"_s}) {
+    for (const QString &pragma :
+         {u"PRAGMA journal_mode=WAL"_s, u"PRAGMA synchronous=FULL"_s, u"PRAGMA cache_size=-65536"_s}) {
         if (!probe.exec(pragma))
             throw DbError(detail::engineMessage(probe.lastError()) + u" ("_s + sqliteFilePath(settings) + u')');
     }

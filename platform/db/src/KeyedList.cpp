@@ -62,8 +62,8 @@ QString KeyedList::whereClause() const
 }
 
 std::optional<KeyedList::Summary> KeyedList::summarize(Query &query, const QVariantList &params,
-                                                        std::span<const int> sumFields,
-                                                        const std::function<void()> &whileWaiting) const
+                                                       std::span<const int> sumFields,
+                                                       const std::function<void()> &whileWaiting) const
 {
     const detail::KeyedListParts &p = *m_parts;
     const bool sqlite = query.connection()->engine() == Engine::SQLite;
@@ -101,9 +101,9 @@ std::optional<KeyedList::Summary> KeyedList::summarize(Query &query, const QVari
             } else {
                 const QStringView scale = query.rowText(field + 1);
                 usable = usable
-                    && (scale.isEmpty()
-                        || (scale.toInt() <= 6 && query.rowText(field + 2).toDouble() > -1e9
-                            && query.rowText(field + 3).toDouble() < 1e9));
+                         && (scale.isEmpty()
+                             || (scale.toInt() <= 6 && query.rowText(field + 2).toDouble() > -1e9
+                                 && query.rowText(field + 3).toDouble() < 1e9));
                 field += 4;
             }
             summary.sums.push_back(sum.isEmpty() ? u"0"_s : sum);
@@ -135,12 +135,12 @@ int KeyedList::readRange(Query &query, const QVariantList &params, qint64 first,
     QStringList items{p.key};
     items.append(QStringList(p.items.begin(), p.items.end()));
     const QString range = p.key + u" between ? and ?"_s;
-    const QString where = p.condition.isEmpty() ? QString(u" where "_s + range) : QString(whereClause() + u" and "_s + range);
+    const QString where =
+        p.condition.isEmpty() ? QString(u" where "_s + range) : QString(whereClause() + u" and "_s + range);
     QVariantList bounded = params;
     bounded << first << last;
-    return query.executeRowByRow(u"select "_s + items.join(u',') + u" from "_s + p.source + where + u" order by "_s
-                                     + p.key,
-                                 bounded, eachRow);
+    return query.executeRowByRow(
+        u"select "_s + items.join(u',') + u" from "_s + p.source + where + u" order by "_s + p.key, bounded, eachRow);
 }
 
 } // namespace granary::db

@@ -6,8 +6,8 @@ using namespace Qt::StringLiterals;
 
 namespace granary::db {
 
-KeysetPages::KeysetPages(Connection *connection, QString columns, QString from, QString condition,
-                         QVariantList params, QString key, int pageSize)
+KeysetPages::KeysetPages(Connection *connection, QString columns, QString from, QString condition, QVariantList params,
+                         QString key, int pageSize)
     : m_connection(connection), m_columns(std::move(columns)), m_from(std::move(from)),
       m_condition(std::move(condition)), m_params(std::move(params)), m_key(std::move(key)),
       m_pageSize(std::max(pageSize, 1)), m_page(connection)

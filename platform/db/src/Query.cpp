@@ -8,10 +8,10 @@
 #include "granary/platform/Error.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlDriver>
 #include <QSqlRecord>
 
 #include "NativeHandles.h"
@@ -117,7 +117,7 @@ bool isNonFiniteSpelling(const QString &text)
     if (word.front() == u'+' || word.front() == u'-')
         word = word.sliced(1);
     return word.compare("nan"_L1, Qt::CaseInsensitive) == 0 || word.compare("inf"_L1, Qt::CaseInsensitive) == 0
-        || word.compare("infinity"_L1, Qt::CaseInsensitive) == 0;
+           || word.compare("infinity"_L1, Qt::CaseInsensitive) == 0;
 }
 
 // Values that one engine would store and the other refuse are refused on
@@ -296,7 +296,7 @@ bool changesRows(const QString &statement)
         ++end;
     const QStringView word = text.first(end);
     return word.compare("INSERT"_L1, Qt::CaseInsensitive) == 0 || word.compare("UPDATE"_L1, Qt::CaseInsensitive) == 0
-        || word.compare("DELETE"_L1, Qt::CaseInsensitive) == 0;
+           || word.compare("DELETE"_L1, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -318,9 +318,7 @@ std::vector<detail::SqlStatement> Query::checkedStatements(const QString &sql, c
     const int marks = std::accumulate(statements.begin(), statements.end(), 0,
                                       [](int sum, const auto &statement) { return sum + statement.markCount; });
     if (marks != params.size())
-        throw DbError(QStringLiteral("SQL 文本有 %1 个参数标记，但给出了 %2 个值")
-                          .arg(marks)
-                          .arg(params.size()));
+        throw DbError(QStringLiteral("SQL 文本有 %1 个参数标记，但给出了 %2 个值").arg(marks).arg(params.size()));
     return statements;
 }
 
@@ -508,8 +506,8 @@ int Query::executeRowByRow(const QString &sql, const QVariantList &params, const
         qCDebug(lcDb).noquote() << statements.front().text;
         m_rowByRow = true;
         const int rows = m_connection->engine() == Engine::SQLite
-            ? stepSqlite(statements.front(), params, 0, eachRow, whileWaiting)
-            : readRowByRow(statements.front(), params, eachRow, whileWaiting);
+                             ? stepSqlite(statements.front(), params, 0, eachRow, whileWaiting)
+                             : readRowByRow(statements.front(), params, eachRow, whileWaiting);
         close();
         return rows;
     } catch (...) {
@@ -581,8 +579,8 @@ void assignLatin1(QString &text, const char *characters, qsizetype size)
 // date-times), straight from the server's text form.
 void postgresFieldText(Oid type, const char *value, int length, QString &text)
 {
-    constexpr Oid kBool = 16, kBytes = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
-                  kFloat8 = 701, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+    constexpr Oid kBool = 16, kBytes = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+                  kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
     switch (type) {
     case kBool:
         assignLatin1(text, value[0] == 't' ? "1" : "0", 1);
@@ -652,7 +650,6 @@ std::optional<PostgresParam> postgresParam(const QVariant &value)
         return PostgresParam{value.toString().toUtf8()};
     }
 }
-
 
 // The engine's failure as the Qt SQLite driver reports it.
 QSqlError sqliteError(sqlite3 *db)

@@ -238,8 +238,8 @@ private:
         if (m_leadingWords.size() < 2 || m_leadingWords[0] != "CREATE"_L1)
             return false;
         const bool trigger = m_leadingWords[1] == "TRIGGER"_L1
-            || (m_leadingWords.size() > 2 && m_leadingWords[2] == "TRIGGER"_L1
-                && (m_leadingWords[1] == "TEMP"_L1 || m_leadingWords[1] == "TEMPORARY"_L1));
+                             || (m_leadingWords.size() > 2 && m_leadingWords[2] == "TRIGGER"_L1
+                                 && (m_leadingWords[1] == "TEMP"_L1 || m_leadingWords[1] == "TEMPORARY"_L1));
         return trigger && !isWord(m_sql, m_last, "END"_L1);
     }
 
@@ -298,9 +298,9 @@ private:
 // Words after which a select list ends.
 bool endsSelectList(QStringView word)
 {
-    static constexpr std::array words{"FROM"_L1,  "INTO"_L1,   "WHERE"_L1,     "GROUP"_L1,  "ORDER"_L1,
-                                      "LIMIT"_L1, "UNION"_L1,  "EXCEPT"_L1,    "INTERSECT"_L1, "HAVING"_L1,
-                                      "WINDOW"_L1, "OFFSET"_L1, "FETCH"_L1,    "FOR"_L1};
+    static constexpr std::array words{"FROM"_L1,   "INTO"_L1,   "WHERE"_L1,  "GROUP"_L1,     "ORDER"_L1,
+                                      "LIMIT"_L1,  "UNION"_L1,  "EXCEPT"_L1, "INTERSECT"_L1, "HAVING"_L1,
+                                      "WINDOW"_L1, "OFFSET"_L1, "FETCH"_L1,  "FOR"_L1};
     return std::any_of(words.begin(), words.end(),
                        [&](QLatin1StringView w) { return word.compare(w, Qt::CaseInsensitive) == 0; });
 }
@@ -308,10 +308,10 @@ bool endsSelectList(QStringView word)
 // Words that end an expression but are never its alias.
 bool isExpressionWord(QStringView word)
 {
-    static constexpr std::array words{"END"_L1,  "NULL"_L1, "TRUE"_L1,  "FALSE"_L1, "AND"_L1,
-                                      "OR"_L1,   "NOT"_L1,  "IS"_L1,    "ASC"_L1,   "DESC"_L1,
-                                      "ELSE"_L1, "THEN"_L1, "CURRENT_DATE"_L1, "CURRENT_TIMESTAMP"_L1,
-                                      "CURRENT_TIME"_L1};
+    static constexpr std::array words{
+        "END"_L1,         "NULL"_L1, "TRUE"_L1, "FALSE"_L1, "AND"_L1,  "OR"_L1,           "NOT"_L1,
+        "IS"_L1,          "ASC"_L1,  "DESC"_L1, "ELSE"_L1,  "THEN"_L1, "CURRENT_DATE"_L1, "CURRENT_TIMESTAMP"_L1,
+        "CURRENT_TIME"_L1};
     return std::any_of(words.begin(), words.end(),
                        [&](QLatin1StringView w) { return word.compare(w, Qt::CaseInsensitive) == 0; });
 }
@@ -359,17 +359,16 @@ SelectItem readItem(QStringView text, const std::vector<Token> &item)
     }
     // A column reference "t.name" keeps the name; "expr alias" gives the alias.
     if (isSymbol(text, before, u'.')) {
-        const bool plainReference = std::all_of(item.begin(), item.end(), [&](const Token &t) {
-            return isName(t) || isSymbol(text, t, u'.');
-        });
+        const bool plainReference =
+            std::all_of(item.begin(), item.end(), [&](const Token &t) { return isName(t) || isSymbol(text, t, u'.'); });
         if (plainReference) {
             result.label = nameText(text, last);
             result.known = true;
         }
         return result;
     }
-    const bool aliasable = isName(before) || before.kind == Kind::String || before.kind == Kind::Number
-        || isSymbol(text, before, u')');
+    const bool aliasable =
+        isName(before) || before.kind == Kind::String || before.kind == Kind::Number || isSymbol(text, before, u')');
     if (aliasable) {
         result.label = nameText(text, last);
         result.known = true;
@@ -432,7 +431,8 @@ std::vector<SelectItem> selectListItems(const QString &statement, Engine engine)
             break;
         if (depth == 0) {
             if (isSymbol(statement, tok, u';')
-                || (tok.kind == Kind::Word && endsSelectList(QStringView(statement).sliced(tok.begin, tok.end - tok.begin))))
+                || (tok.kind == Kind::Word
+                    && endsSelectList(QStringView(statement).sliced(tok.begin, tok.end - tok.begin))))
                 break;
             if (isSymbol(statement, tok, u',')) {
                 items.push_back(readItem(statement, item));
@@ -451,9 +451,8 @@ namespace {
 // Words that make a statement more than a plain ordered list.
 bool endsKeyedList(QStringView word)
 {
-    static constexpr std::array words{"GROUP"_L1,  "HAVING"_L1, "UNION"_L1,  "EXCEPT"_L1, "INTERSECT"_L1,
-                                      "LIMIT"_L1,  "OFFSET"_L1, "FETCH"_L1,  "FOR"_L1,    "WINDOW"_L1,
-                                      "INTO"_L1,   "DISTINCT"_L1};
+    static constexpr std::array words{"GROUP"_L1,  "HAVING"_L1, "UNION"_L1, "EXCEPT"_L1, "INTERSECT"_L1, "LIMIT"_L1,
+                                      "OFFSET"_L1, "FETCH"_L1,  "FOR"_L1,   "WINDOW"_L1, "INTO"_L1,      "DISTINCT"_L1};
     return std::any_of(words.begin(), words.end(),
                        [&](QLatin1StringView w) { return word.compare(w, Qt::CaseInsensitive) == 0; });
 }
@@ -532,8 +531,7 @@ std::optional<KeyedListParts> keyedListParts(const QString &statement, Engine en
         const std::vector<Token> item(tokens.begin() + qsizetype(first), tokens.begin() + qsizetype(end));
         if (end - first >= 2 && isWord(statement, tokens[end - 2], "AS"_L1)) {
             valueEnd = end - 2;
-        } else if (end - first >= 2 && !isSymbol(statement, tokens[end - 2], u'.')
-                   && readItem(statement, item).known) {
+        } else if (end - first >= 2 && !isSymbol(statement, tokens[end - 2], u'.') && readItem(statement, item).known) {
             return std::nullopt; // "expression alias": its expression is not known for sure
         }
         if (first >= valueEnd)

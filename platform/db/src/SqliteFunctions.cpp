@@ -101,7 +101,7 @@ private:
     static bool valid(const DateTimeParts &p)
     {
         return p.year >= 1 && QDate::isValid(p.year, p.month, p.day) && p.hour <= 23 && p.minute <= 59
-            && p.second <= 59;
+               && p.second <= 59;
     }
 
     static void addSecond(DateTimeParts &p)
@@ -216,7 +216,7 @@ __extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
 
 struct ExactSum {
-    Int128 units;   // the sum times 10^scale
+    Int128 units;     // the sum times 10^scale
     int scale;        // decimals kept, at most kMaxSumScale
     long long values; // non-NULL values in the window
     long long reals;  // of them not integers
@@ -351,8 +351,7 @@ double sumAsDouble(const ExactSum &sum)
         return sum.approximate;
     // The exact decimal as text, read as the nearest double.
     const bool negative = sum.units < 0;
-    UInt128 magnitude = negative ? static_cast<UInt128>(-sum.units)
-                                           : static_cast<UInt128>(sum.units);
+    UInt128 magnitude = negative ? static_cast<UInt128>(-sum.units) : static_cast<UInt128>(sum.units);
     std::string digits;
     do {
         digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
@@ -393,8 +392,14 @@ void sumResult(sqlite3_context *context, bool total)
     sqlite3_result_double(context, sumAsDouble(*sum));
 }
 
-void sumValue(sqlite3_context *context) { sumResult(context, false); }
-void totalValue(sqlite3_context *context) { sumResult(context, true); }
+void sumValue(sqlite3_context *context)
+{
+    sumResult(context, false);
+}
+void totalValue(sqlite3_context *context)
+{
+    sumResult(context, true);
+}
 
 // granary_cell_sum(x): the exact sum of the values as their field texts
 // show them (rounded at kCellDecimals decimals, 15 significant digits), as
@@ -565,14 +570,14 @@ int registerSqliteFunctions(sqlite3 *handle)
         rc = sqlite3_create_function_v2(handle, "round", 2, flags, nullptr, roundFunction, nullptr, nullptr, nullptr);
     // Also usable as window functions, as the built-ins are.
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_window_function(handle, "sum", 1, flags, nullptr, sumStep, sumValue, sumValue,
-                                            sumInverse, nullptr);
+        rc = sqlite3_create_window_function(handle, "sum", 1, flags, nullptr, sumStep, sumValue, sumValue, sumInverse,
+                                            nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_window_function(handle, "total", 1, flags, nullptr, sumStep, totalValue, totalValue,
                                             sumInverse, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(handle, kCellSumFunction, 1, flags, nullptr, nullptr, cellSumStep,
-                                        cellSumValue, nullptr);
+        rc = sqlite3_create_function_v2(handle, kCellSumFunction, 1, flags, nullptr, nullptr, cellSumStep, cellSumValue,
+                                        nullptr);
     return rc;
 }
 

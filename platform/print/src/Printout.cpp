@@ -88,8 +88,7 @@ QString printFontFamily()
 }
 
 Surface::Surface(QPagedPaintDevice &device, QPainter &painter)
-    : m_device(device), m_painter(painter), m_dotsPerMm(device.logicalDpiX() / kMmPerInch),
-      m_font(startFont())
+    : m_device(device), m_painter(painter), m_dotsPerMm(device.logicalDpiX() / kMmPerInch), m_font(startFont())
 {
     QPen pen(Qt::black);
     pen.setWidthF(0.2 * m_dotsPerMm);

@@ -100,7 +100,7 @@ bool SerialPort::configureRaw8N1(int baud)
     const speed_t speed = speedFor(baud);
     if (m_fd < 0 || speed == B0)
         return false;
-    termios line {};
+    termios line{};
     if (::tcgetattr(m_fd, &line) != 0)
         return false;
     ::cfmakeraw(&line);

@@ -91,7 +91,8 @@ public:
         const bool folder = files->isDir(source);
         switch (index.column()) {
         case 1:
-            return folder ? QString() : QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(files->size(source));
+            return folder ? QString()
+                          : QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(files->size(source));
         case 2:
             if (!folder) {
                 const QString suffix = files->fileInfo(source).suffix();
@@ -156,8 +157,8 @@ void showStandardError(const std::exception &error)
     showStandardError(text.isEmpty() ? QStringLiteral("未知错误") : text);
 }
 
-QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                        bool askBeforeOverwrite, const QString &presetName, const QString &defaultSuffix)
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter, bool askBeforeOverwrite,
+                        const QString &presetName, const QString &defaultSuffix)
 {
     QString chosen;
     if (g_responder) {

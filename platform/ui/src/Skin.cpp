@@ -63,12 +63,10 @@ void SkinData::loadFromCompressedFile(const QString &path)
     if (!file.exists())
         throw IoError(QStringLiteral("找不到皮肤文件：") % shown(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("无法读取皮肤文件：") % shown(path) % u"（" % file.errorString()
-                      % u"）");
+        throw IoError(QStringLiteral("无法读取皮肤文件：") % shown(path) % u"（" % file.errorString() % u"）");
     const QByteArray packed = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("无法读取皮肤文件：") % shown(path) % u"（" % file.errorString()
-                      % u"）");
+        throw IoError(QStringLiteral("无法读取皮肤文件：") % shown(path) % u"（" % file.errorString() % u"）");
 
     const QByteArray sheet = inflateSkin(packed, path);
     QStringDecoder decoder(QStringDecoder::Utf8);

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 namespace granary::ui {
 
@@ -339,9 +339,8 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new Model(
     setRowCount(kInitialRows);
     setColWidth(0, kFixedColWidth);
 
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        Q_EMIT cellDoubleClicked(index.column(), index.row() + 1);
-    });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { Q_EMIT cellDoubleClicked(index.column(), index.row() + 1); });
 }
 
 int StringGrid::rowCount() const
@@ -491,8 +490,7 @@ void StringGrid::keyPressEvent(QKeyEvent *event)
 
 // With one row at a time, Ctrl+click on the picked row would leave the grid
 // with a current row that is not shown selected; it picks the row again.
-QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelIndex &index,
-                                                                 const QEvent *event) const
+QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
 {
     QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
     if (selectionMode() == SingleSelection && flags.testFlag(QItemSelectionModel::Deselect)) {

@@ -26,13 +26,11 @@ void EnsurePictureRow(db::Query &query, const QString &ticketId);
 // ("M1".."M4", "P1".."P4", "fk", any case) of the ticket's purchase row in
 // the table of the day of capture; the row and the table are created when
 // missing. Throws on a column that is not a picture column.
-void CaptureSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
-                     const QString &ticketId);
+void CaptureSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column, const QString &ticketId);
 
 // The same for a sales ticket: its row of the kind "销售", which the gross
 // and the tare weighing of one day share.
-void CaptureSalesSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column,
-                          const QString &ticketId);
+void CaptureSalesSnapshot(db::Query &query, camera::CameraPanel *panel, const QString &column, const QString &ticketId);
 
 // The store of a capture: the JPEG file into the column of the ticket's
 // purchase row of the day of the call.

@@ -30,13 +30,13 @@ namespace granary {
 
 // The frame of a weighing screen that a build chooses.
 struct WeighingFrame {
-    QStringView formName;             // the form's objectName
-    QStringView caption;              // the form's caption
-    QStringView listTitle;            // above the ticket grid
+    QStringView formName;                // the form's objectName
+    QStringView caption;                 // the form's caption
+    QStringView listTitle;               // above the ticket grid
     std::span<const GridColumn> columns; // the ticket grid
-    bool halvesWidth;                 // p2 takes half the form's width
-    int p2Width;                      // p2's design width
-    int bottomHeight;                 // bsSkinPanel2's design height
+    bool halvesWidth;                    // p2 takes half the form's width
+    int p2Width;                         // p2's design width
+    int bottomHeight;                    // bsSkinPanel2's design height
 };
 
 // What every weighing screen, purchase and sales, is made of: the four
@@ -109,10 +109,10 @@ protected:
     // a ticket that another PC has changed since the list was read is only
     // unpicked, and the screen reports it. Returns the weighing's outcome,
     // none when it did not run.
-    std::optional<tickets::Outcome>
-    SubmitWeighing(tickets::TicketKey picked, QStringView noTicketPicked,
-                   const std::function<tickets::Outcome(const tickets::TicketKey &, const QString &weight)> &weigh,
-                   PictureCapture capture, const std::array<QStringView, 4> &pictureColumns);
+    std::optional<tickets::Outcome> SubmitWeighing(
+        tickets::TicketKey picked, QStringView noTicketPicked,
+        const std::function<tickets::Outcome(const tickets::TicketKey &, const QString &weight)> &weigh,
+        PictureCapture capture, const std::array<QStringView, 4> &pictureColumns);
     // Clears the screen's ticket fields and its pick, the row shown selected
     // in g1 included.
     virtual void ClearPick() = 0;

@@ -17,7 +17,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcModule)
 
 // Defines lcModule for the module library being built; GRANARY_MODULE_NAME is
 // the library's build name (cmake/GranaryModule.cmake).
-#define GRANARY_DEFINE_MODULE_LOG()                                                    \
-    namespace granary {                                                                \
-    Q_LOGGING_CATEGORY(lcModule, "modules." GRANARY_MODULE_NAME, QtInfoMsg)            \
+#define GRANARY_DEFINE_MODULE_LOG()                                         \
+    namespace granary {                                                     \
+    Q_LOGGING_CATEGORY(lcModule, "modules." GRANARY_MODULE_NAME, QtInfoMsg) \
     }

@@ -14,10 +14,10 @@
 namespace granary {
 
 enum class NumberKind {
-    Weight, // kilograms, as the weighbridge reads them
-    UnitPrice, // yuan per jin
+    Weight,     // kilograms, as the weighbridge reads them
+    UnitPrice,  // yuan per jin
     Percentage, // the quality figures
-    Amount, // yuan; negative where the money goes back
+    Amount,     // yuan; negative where the money goes back
 };
 
 struct NumberRange {

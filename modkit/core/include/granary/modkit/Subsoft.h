@@ -23,7 +23,7 @@ void RunSql(db::Query &query, const QString &sql, const QVariantList &params = {
 // set another one.
 QString ProgramFolder();
 void SetProgramFolder(const QString &folder); // empty: back to the default
-QString SettingsFilePath(); // ProgramFolder() + "/a_info.ini"
+QString SettingsFilePath();                   // ProgramFolder() + "/a_info.ini"
 
 // Shifted form: each byte of the GBK form raised by its 0-based position.
 QByteArray ScrambleIniValue(const QString &text);

@@ -23,7 +23,7 @@ namespace granary::tickets {
 class RowKey {
 public:
     RowKey() = default;
-    explicit RowKey(qint64 id) : m_id(id) { }
+    explicit RowKey(qint64 id) : m_id(id) {}
     // The key of a list's ID cell; none for an empty or non-numeric text
     // (the blank row of an empty list).
     static RowKey fromText(const QString &text);
@@ -40,22 +40,22 @@ private:
     std::optional<qint64> m_id;
 };
 
-using TicketKey = RowKey; // a purchase or sales ticket
-using PaymentKey = RowKey; // a payment record of a purchase ticket
+using TicketKey = RowKey;   // a purchase or sales ticket
+using PaymentKey = RowKey;  // a payment record of a purchase ticket
 using TransferKey = RowKey; // a money transfer
 
 enum class Outcome {
-    Applied, // the row was changed (or added)
+    Applied,          // the row was changed (or added)
     ChangedElsewhere, // the row is no longer as listed: another PC moved it on, revoked or deleted it
-    Gone, // the row no longer exists (told apart only where a screen says so)
-    NoTicket, // no row was named (the blank row of an empty list): nothing changed
+    Gone,             // the row no longer exists (told apart only where a screen says so)
+    NoTicket,         // no row was named (the blank row of an empty list): nothing changed
 };
 
 // The statement a screen runs after the change in the same batch, with its
 // marks; empty: none, and the query holds no rows.
 struct ThenSelect {
     ThenSelect() = default;
-    ThenSelect(QString select, QVariantList marks = {}) : sql(std::move(select)), values(std::move(marks)) { }
+    ThenSelect(QString select, QVariantList marks = {}) : sql(std::move(select)), values(std::move(marks)) {}
 
     QString sql;
     QVariantList values;

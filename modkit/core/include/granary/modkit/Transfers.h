@@ -9,8 +9,8 @@ struct Transfer {
     QString giver;
     QString receiver;
     QString amount; // a number text, already checked
-    QString time; // "yyyy-mm-dd hh:mm:ss"
-    QString kind; // 标识: the screen's kind of transfer
+    QString time;   // "yyyy-mm-dd hh:mm:ss"
+    QString kind;   // 标识: the screen's kind of transfer
 };
 
 Outcome AddTransfer(db::Query &query, const Transfer &transfer, const ThenSelect &then = {});

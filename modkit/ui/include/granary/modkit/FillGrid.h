@@ -50,7 +50,7 @@ std::vector<Decimal> FillGridRowByRow(db::Query &query, const QString &sql, cons
 
 // FillGridRowByRow followed by the statistics grid's TotalsRow of
 // sumColumns (AppendTotalsRow's row, from the sums taken on the way).
-void FillGridWithTotalsRow(db::Query &query, const QString &sql, const QVariantList &params,
-                           ui::StringGrid *grid, std::span<const int> sumColumns);
+void FillGridWithTotalsRow(db::Query &query, const QString &sql, const QVariantList &params, ui::StringGrid *grid,
+                           std::span<const int> sumColumns);
 
 } // namespace granary

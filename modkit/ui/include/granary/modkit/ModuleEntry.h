@@ -9,8 +9,8 @@ class QWidget;
 // its open connection, the new tab page the module's form lives in, the hidden
 // edit that holds the weighbridge reading, and the logged-in operator's ID.
 namespace granary {
-using ShowMDIFormFunction = void (*)(db::Connection *connection, QWidget *hostSheet,
-                                     QLineEdit *weightEdit, int operatorId);
+using ShowMDIFormFunction = void (*)(db::Connection *connection, QWidget *hostSheet, QLineEdit *weightEdit,
+                                     int operatorId);
 inline constexpr const char *kModuleEntryName = "ShowMDIForm";
 } // namespace granary
 

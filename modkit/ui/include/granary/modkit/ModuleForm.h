@@ -63,14 +63,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    friend void ShowModuleForm(ModuleForm *form, db::Connection *connection, QWidget *hostSheet,
-                               QLineEdit *weightEdit, int operatorId);
+    friend void ShowModuleForm(ModuleForm *form, db::Connection *connection, QWidget *hostSheet, QLineEdit *weightEdit,
+                               int operatorId);
 };
 
 // Opens form inside hostSheet as described above. The form is owned by the
 // page from the moment it enters it.
-void ShowModuleForm(ModuleForm *form, db::Connection *connection, QWidget *hostSheet,
-                    QLineEdit *weightEdit, int operatorId);
+void ShowModuleForm(ModuleForm *form, db::Connection *connection, QWidget *hostSheet, QLineEdit *weightEdit,
+                    int operatorId);
 
 // Connects signal to a handler of receiver that runs inside the handler
 // guard: an error stops the handler with the standard error message and

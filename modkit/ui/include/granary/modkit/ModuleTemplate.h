@@ -1,10 +1,10 @@
 #pragma once
 
 #include "granary/db/Connection.h"
+#include "granary/db/Query.h"
 #include "granary/modkit/Log.h"
 #include "granary/modkit/ModuleEntry.h"
 #include "granary/modkit/ModuleForm.h"
-#include "granary/db/Query.h"
 #include "granary/ui/Dialogs.h"
 #include "granary/ui/Skin.h"
 
@@ -53,28 +53,28 @@ QFont DesignFont(const QString &family, int pixelSize);
 
 // The exported entry of a module library whose main form is Form, with the
 // library's log category (lcModule, granary/modkit/Log.h).
-#define GRANARY_MODULE_ENTRY(Form)                                                              \
-    GRANARY_DEFINE_MODULE_LOG()                                                                 \
+#define GRANARY_MODULE_ENTRY(Form)                                                                  \
+    GRANARY_DEFINE_MODULE_LOG()                                                                     \
     GRANARY_MODULE_EXPORT void ShowMDIForm(granary::db::Connection *connection, QWidget *hostSheet, \
-                                           QLineEdit *weightEdit, int operatorId)                \
-    {                                                                                           \
-        granary::ShowModuleForm(new Form(), connection, hostSheet, weightEdit, operatorId);      \
+                                           QLineEdit *weightEdit, int operatorId)                   \
+    {                                                                                               \
+        granary::ShowModuleForm(new Form(), connection, hostSheet, weightEdit, operatorId);         \
     }
 
 // An exported form variable of the library; nothing reads it. The _AS form
 // exports it under the symbol name given (a string), for a screen built
 // several times whose variable is named after each build's module.
 #define GRANARY_FORM_VARIABLE_OF(Form, variable) \
-    GRANARY_MODULE_EXPORT Form *variable;       \
+    GRANARY_MODULE_EXPORT Form *variable;        \
     Form *variable = nullptr;
-#define GRANARY_FORM_VARIABLE_AS(Form, variable, symbol) \
+#define GRANARY_FORM_VARIABLE_AS(Form, variable, symbol)  \
     GRANARY_MODULE_EXPORT Form *variable __asm__(symbol); \
     Form *variable = nullptr;
 
 // A module library's main form: its form variable and its entry.
-#define GRANARY_MODULE(Form, variable)        \
+#define GRANARY_MODULE(Form, variable)       \
     GRANARY_FORM_VARIABLE_OF(Form, variable) \
     GRANARY_MODULE_ENTRY(Form)
-#define GRANARY_MODULE_AS(Form, variable, symbol)        \
+#define GRANARY_MODULE_AS(Form, variable, symbol)    \
     GRANARY_FORM_VARIABLE_AS(Form, variable, symbol) \
     GRANARY_MODULE_ENTRY(Form)

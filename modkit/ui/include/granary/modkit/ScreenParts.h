@@ -101,8 +101,7 @@ QPushButton *PanelButton(QWidget *panel, const QString &objectName, const QStrin
 // Keeps buttons in a row at top, the last one lastFromRight pixels left of
 // the panel's right edge and each 80 pixels left of the next: the body of a
 // panel's resize handler.
-void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top,
-                           int lastFromRight = 140);
+void PlaceButtonsFromRight(QWidget *panel, std::initializer_list<QWidget *> buttons, int top, int lastFromRight = 140);
 void PlaceButtonsFromRight(QWidget *panel, std::span<QWidget *const> buttons, int top, int lastFromRight = 140);
 
 // Keeps panel in the middle of the widget it lies on: the body of a form's
@@ -112,14 +111,13 @@ void CentreInParent(QWidget *panel);
 // The delete or take-back step of a list screen: asks question with Yes and
 // No and, on Yes, runs sql (the change followed by the list's select) with
 // values and shows the list read again in grid. Returns whether it ran.
-bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
-                         const QString &sql, const QVariantList &values);
+bool ConfirmRunAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question, const QString &sql,
+                         const QVariantList &values);
 
 // The same for a ticket's change (granary/modkit/Tickets.h): on Yes, change
 // runs the operation with the list's select after it. Returns the
 // operation's outcome, none when the operator said No.
-std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid,
-                                                       const QString &question,
+std::optional<tickets::Outcome> ConfirmChangeAndRelist(db::Query &query, ui::StringGrid *grid, const QString &question,
                                                        const std::function<tickets::Outcome()> &change);
 
 // A day picker of a statistics screen: the day as "yyyy-mm-dd", a calendar
@@ -139,8 +137,7 @@ void OnResize(QWidget *watched, std::function<void()> handler);
 
 // Lays four picture panels out as two rows of two inside area, 5 pixels
 // apart and from its edges.
-void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget *bottomLeft,
-                    QWidget *bottomRight);
+void PlaceQuadrants(QWidget *area, QWidget *topLeft, QWidget *topRight, QWidget *bottomLeft, QWidget *bottomRight);
 
 // Replaces the items of an editable combo box, sorted, without touching
 // its text.

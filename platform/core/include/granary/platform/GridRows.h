@@ -105,8 +105,8 @@ private:
     int m_cols;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     std::vector<std::size_t> m_blockSize;
-    std::size_t m_used = 0;            // bytes used in the last block
-    std::vector<RowStart> m_rowStart;  // per complete row
+    std::size_t m_used = 0;           // bytes used in the last block
+    std::vector<RowStart> m_rowStart; // per complete row
     // The row being filled, kept once its last cell is in.
     std::vector<char16_t> m_rowChars;
     std::vector<std::uint32_t> m_rowEnds; // characters; the top bit for a UTF-16 cell

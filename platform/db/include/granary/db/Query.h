@@ -81,7 +81,11 @@ public:
 
     bool eof() const { return !m_open || m_row >= m_rowCount; }
     void first() { m_row = 0; }
-    void next() { if (m_row < m_rowCount) ++m_row; }
+    void next()
+    {
+        if (m_row < m_rowCount)
+            ++m_row;
+    }
     int rowIndex() const { return m_row; }
 
     // Values of the current row. An unknown field name throws DbError.

@@ -66,8 +66,8 @@ enum class Destination {
 
 struct Job {
     Destination destination = Destination::DefaultPrinter;
-    QString title;          // the job's name in the print queue
-    QString pdfFile;        // the file of Destination::PdfFile
+    QString title;   // the job's name in the print queue
+    QString pdfFile; // the file of Destination::PdfFile
     QWidget *parent = nullptr;
 };
 

@@ -37,8 +37,7 @@ public:
     virtual int answerMessage(const MessageRequest &request) = 0;
     // The file name the operator would choose (presetName is the name the
     // dialog opens with); empty: cancelled.
-    virtual QString answerSaveFileName(const QString &caption, const QString &filter,
-                                       const QString &presetName)
+    virtual QString answerSaveFileName(const QString &caption, const QString &filter, const QString &presetName)
     {
         Q_UNUSED(caption)
         Q_UNUSED(filter)
@@ -71,9 +70,8 @@ void showStandardError(const std::exception &error);
 // askBeforeOverwrite false an existing file is chosen without a question.
 // presetName is the file name the dialog opens with; a name chosen without
 // an extension gets defaultSuffix (when given) added after a ".".
-QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                        bool askBeforeOverwrite = true, const QString &presetName = {},
-                        const QString &defaultSuffix = {});
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter, bool askBeforeOverwrite = true,
+                        const QString &presetName = {}, const QString &defaultSuffix = {});
 
 // Runs one step of an event handler. An exception stops it and is shown as the
 // standard error message; it never reaches Qt's event loop. Returns false when
