@@ -9,7 +9,11 @@
 
 #include "TestDatabase.h"
 
+#include "PurchaseListSql.h"
+#include "ReconciliationSql.h"
+
 #include "granary/db/Connection.h"
+#include "granary/db/KeyedList.h"
 #include "granary/db/Query.h"
 #include "granary/platform/Error.h"
 #include "granary/schema/Schema.h"
@@ -21,6 +25,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -324,6 +329,43 @@ std::vector<PlanCase> planCases()
     // clang-format on
 }
 
+// The pages of the statistics over a whole history, read as the grid shows
+// them: the range of keys limits each, not the range of days or the status.
+std::vector<PlanCase> pageCases(granary::db::Engine engine)
+{
+    const QStringList wholeHistory{u"2016-01-01"_s, u"2026-12-31"_s};
+    struct List {
+        const char *name;
+        QString sql;
+        QStringList values;
+        QStringList tables;
+    };
+    const List lists[] = {
+        {"a page of the purchase statistics",
+         granary::purchase::kListSql + granary::purchase::kVarietyCondition + granary::purchase::kOrder,
+         QStringList(wholeHistory) << u"小麦"_s,
+         {u"b_slinfo"_s}},
+        {"a page of a payer's paid tickets",
+         granary::money::kPaidTicketsSql,
+         QStringList(wholeHistory) << u"付款员3"_s,
+         {u"b_fkinfo f"_s, u"b_slinfo s"_s}},
+        {"a page of the sales statistics",
+         u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价,销售日期,ID "
+         u"from c_slingo where 销售日期 between ? and ? and 状态='统计' order by ID"_s,
+         wholeHistory,
+         {u"c_slingo"_s}},
+    };
+    std::vector<PlanCase> cases;
+    for (const List &list : lists) {
+        const std::optional<granary::db::KeyedList> keyed = granary::db::KeyedList::of(list.sql, engine);
+        if (!keyed)
+            qFatal("%s is not read by keys", list.name);
+        cases.push_back({list.name, keyed->rangeStatement(), QStringList{u"28000"_s, u"28999"_s} + list.values,
+                         list.tables, u"ID"_s});
+    }
+    return cases;
+}
+
 } // namespace
 
 class ListPlansTest : public QObject {
@@ -357,7 +399,10 @@ void ListPlansTest::listSearchesTheTable_data()
     QTest::addColumn<QString>("searchedBy");
     QTest::addColumn<bool>("statistics");
     for (const bool statistics : {false, true}) {
-        for (const PlanCase &c : planCases())
+        std::vector<PlanCase> cases = planCases();
+        for (PlanCase &page : pageCases(granary::test::engineUnderTest()))
+            cases.push_back(std::move(page));
+        for (const PlanCase &c : cases)
             QTest::addRow("%s%s", c.name, statistics ? ", with statistics" : "")
                 << c.sql << c.values << c.tables << c.searchedBy << statistics;
     }

@@ -67,56 +67,68 @@ std::optional<KeyedList::Summary> KeyedList::summarize(Query &query, const QVari
 {
     const detail::KeyedListParts &p = *m_parts;
     const bool sqlite = query.connection()->engine() == Engine::SQLite;
-    // Per field its sum, then what tells whether that sum is the cells':
-    // SQLite's cell sum is empty for values it cannot sum so; PostgreSQL's
-    // numeric values are their texts up to 10^9 and six decimals.
-    QStringList columns{u"count(*)"_s};
+    // SQLite: one call a row of its own aggregate. PostgreSQL: per field its
+    // sum, with what tells whether that sum is the cells' (its numeric
+    // values are their texts up to 10^9 and six decimals); the keys in a
+    // statement of their own, as the sums' scan is shared among the server's
+    // workers and a list of every key is not.
+    QStringList expressions;
     for (const int field : sumFields) {
         if (field < 0 || field >= fieldCount())
             return std::nullopt;
-        const QString &e = p.expressions[size_t(field)];
-        if (sqlite)
-            columns << u"%1(%2), count(%2)"_s.arg(QLatin1StringView(detail::kCellSumFunction), e);
-        else
-            columns << u"(sum((%1)::numeric))::text, max(scale((%1)::numeric)), min(%1), max(%1)"_s.arg(e);
+        expressions << p.expressions[size_t(field)];
     }
-    // PostgreSQL shares the sums' scan among its workers, but not a list of
-    // every key: that is a statement of its own there.
-    const QString keys = sqlite ? u"group_concat(%1)"_s.arg(p.key) : u"string_agg((%1)::text, ',')"_s.arg(p.key);
-    if (sqlite)
-        columns << keys;
     const QString from = u" from "_s + p.source + whereClause();
-
     Summary summary;
     bool usable = true;
     int rows = 0;
-    const auto readSums = [&] {
-        rows = query.rowText(0).toInt();
-        int field = 1;
-        for (size_t k = 0; k < sumFields.size(); ++k) {
-            const QString sum = query.rowText(field).toString();
-            if (sqlite) {
-                usable = usable && (!sum.isEmpty() || query.rowText(field + 1) == u"0"_s);
-                field += 2;
-            } else {
-                const QStringView scale = query.rowText(field + 1);
-                usable = usable
-                         && (scale.isEmpty()
-                             || (scale.toInt() <= 6 && query.rowText(field + 2).toDouble() > -1e9
-                                 && query.rowText(field + 3).toDouble() < 1e9));
-                field += 4;
-            }
-            summary.sums.push_back(sum.isEmpty() ? u"0"_s : sum);
-        }
-        if (sqlite && usable)
-            usable = readKeys(query.rowText(field), summary.keys);
-    };
-    query.executeRowByRow(u"select "_s + columns.join(u", "_s) + from, params, readSums, whileWaiting);
-    if (usable && !sqlite) {
-        summary.keys.reserve(size_t(rows));
+    if (sqlite) {
+        const QString call = u"%1(%2)"_s.arg(QLatin1StringView(detail::kListSummaryFunction),
+                                             (QStringList(p.key) + expressions).join(u", "_s));
         query.executeRowByRow(
-            u"select "_s + keys + from, params, [&] { usable = readKeys(query.rowText(0), summary.keys); },
+            u"select "_s + call + from, params,
+            [&] {
+                const QStringView text = query.rowText(0);
+                if (text.isEmpty())
+                    return; // no rows
+                const QList<QStringView> parts = text.split(u';');
+                usable = parts.size() == expressions.size() + 2;
+                for (qsizetype k = 1; usable && k <= expressions.size(); ++k) {
+                    usable = !parts[k].isEmpty();
+                    summary.sums.push_back(parts[k].toString());
+                }
+                rows = usable ? parts.front().toInt() : 0;
+                usable = usable && readKeys(parts.back(), summary.keys);
+            },
             whileWaiting);
+        if (summary.sums.empty())
+            summary.sums.assign(size_t(expressions.size()), u"0"_s);
+    } else {
+        QStringList columns{u"count(*)"_s};
+        for (const QString &e : expressions)
+            columns << u"(sum((%1)::numeric))::text, max(scale((%1)::numeric)), min(%1), max(%1)"_s.arg(e);
+        query.executeRowByRow(
+            u"select "_s + columns.join(u", "_s) + from, params,
+            [&] {
+                rows = query.rowText(0).toInt();
+                for (qsizetype k = 0; k < expressions.size(); ++k) {
+                    const int field = 1 + 4 * int(k);
+                    const QStringView scale = query.rowText(field + 1);
+                    usable = usable
+                             && (scale.isEmpty()
+                                 || (scale.toInt() <= 6 && query.rowText(field + 2).toDouble() > -1e9
+                                     && query.rowText(field + 3).toDouble() < 1e9));
+                    const QStringView sum = query.rowText(field);
+                    summary.sums.push_back(sum.isEmpty() ? u"0"_s : sum.toString());
+                }
+            },
+            whileWaiting);
+        if (usable) {
+            summary.keys.reserve(size_t(rows));
+            query.executeRowByRow(
+                u"select string_agg((%1)::text, ',')"_s.arg(p.key) + from, params,
+                [&] { usable = readKeys(query.rowText(0), summary.keys); }, whileWaiting);
+        }
     }
     // A row added or removed between the two statements: read the list whole.
     if (!usable || int(summary.keys.size()) != rows)
@@ -128,19 +140,27 @@ std::optional<KeyedList::Summary> KeyedList::summarize(Query &query, const QVari
     return summary;
 }
 
-int KeyedList::readRange(Query &query, const QVariantList &params, qint64 first, qint64 last,
-                         const std::function<void()> &eachRow) const
+QString KeyedList::rangeStatement() const
 {
     const detail::KeyedListParts &p = *m_parts;
     QStringList items{p.key};
     items.append(QStringList(p.items.begin(), p.items.end()));
-    const QString range = p.key + u" between ? and ?"_s;
-    const QString where =
-        p.condition.isEmpty() ? QString(u" where "_s + range) : QString(whereClause() + u" and "_s + range);
-    QVariantList bounded = params;
-    bounded << first << last;
-    return query.executeRowByRow(
-        u"select "_s + items.join(u',') + u" from "_s + p.source + where + u" order by "_s + p.key, bounded, eachRow);
+    // The list's own condition inside a CASE, which no index serves: the
+    // planners then read the range of keys, however many rows of a whole
+    // history the condition alone would match (without planner statistics
+    // SQLite would walk a status index over all of them, and sort).
+    QString where = u" where "_s + p.key + u" between ? and ?"_s;
+    if (!p.condition.isEmpty())
+        where += u" and (case when "_s + p.condition + u" then 1 end) = 1"_s;
+    return u"select "_s + items.join(u',') + u" from "_s + p.source + where + u" order by "_s + p.key;
+}
+
+int KeyedList::readRange(Query &query, const QVariantList &params, qint64 first, qint64 last,
+                         const std::function<void()> &eachRow) const
+{
+    QVariantList bounded{first, last};
+    bounded += params;
+    return query.executeRowByRow(rangeStatement(), bounded, eachRow);
 }
 
 } // namespace granary::db

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace granary::db::detail {
 
@@ -401,17 +403,26 @@ void totalValue(sqlite3_context *context)
     sumResult(context, true);
 }
 
-// granary_cell_sum(x): the exact sum of the values as their field texts
-// show them (rounded at kCellDecimals decimals, 15 significant digits), as
-// text; NULL without values, and NULL when a value is not a number or the
-// sum would not fit. A grid's TotalsRow taken in the database then equals
-// the sum of the cells it shows.
+// granary_list_summary(key, x1, ..., xn): what a list read by its keys
+// needs before its rows, in one call a row: "count;sum1;...;sumn;keys", the
+// keys comma-separated in the order met, each sum the exact sum of the
+// values as their field texts show them (rounded at kCellDecimals decimals,
+// 15 significant digits; "0" without values), empty for a sum that cannot
+// be taken so (a value that is not a number, a sum that would not fit).
+// The keys are empty after one that is not an integer. A grid's TotalsRow
+// taken so equals the sum of the cells it shows.
 constexpr int kCellDecimals = 6;
 
 struct CellSum {
-    Int128 units; // the sum times 10^kCellDecimals
-    long long values;
-    bool inexact;
+    Int128 units = 0; // the sum times 10^kCellDecimals
+    bool inexact = false;
+};
+
+struct ListSummary {
+    long long rows = 0;
+    std::string keys;
+    bool badKey = false;
+    std::vector<CellSum> sums;
 };
 
 // The field text's value of x, times 10^kCellDecimals.
@@ -450,42 +461,25 @@ bool cellUnits(double x, Int128 &units)
     return true;
 }
 
-void cellSumStep(sqlite3_context *context, int, sqlite3_value **argv)
+void addCell(CellSum &sum, sqlite3_value *value)
 {
-    void *memory = sqlite3_aggregate_context(context, sizeof(CellSum));
-    if (!memory) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    CellSum sum;
-    std::memcpy(&sum, memory, sizeof sum);
-    sqlite3_value *value = argv[0];
     const int type = sqlite3_value_type(value);
-    if (type != SQLITE_NULL && !sum.inexact) {
-        ++sum.values;
-        Int128 units = 0;
-        if (type == SQLITE_INTEGER)
-            units = Int128(sqlite3_value_int64(value)) * 1'000'000;
-        else if (type != SQLITE_FLOAT || !cellUnits(sqlite3_value_double(value), units))
-            sum.inexact = true;
-        sum.units += units;
-        if (sum.units > kSumLimit || sum.units < -kSumLimit)
-            sum.inexact = true;
-    }
-    std::memcpy(memory, &sum, sizeof sum);
+    if (type == SQLITE_NULL || sum.inexact)
+        return;
+    Int128 units = 0;
+    if (type == SQLITE_INTEGER)
+        units = Int128(sqlite3_value_int64(value)) * 1'000'000;
+    else if (type != SQLITE_FLOAT || !cellUnits(sqlite3_value_double(value), units))
+        sum.inexact = true;
+    sum.units += units;
+    if (sum.units > kSumLimit || sum.units < -kSumLimit)
+        sum.inexact = true;
 }
 
-void cellSumValue(sqlite3_context *context)
+void appendUnits(std::string &text, Int128 units)
 {
-    CellSum sum{};
-    if (const void *memory = sqlite3_aggregate_context(context, 0))
-        std::memcpy(&sum, memory, sizeof sum);
-    if (sum.values == 0 || sum.inexact) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const bool negative = sum.units < 0;
-    UInt128 magnitude = negative ? static_cast<UInt128>(-sum.units) : static_cast<UInt128>(sum.units);
+    const bool negative = units < 0;
+    UInt128 magnitude = negative ? static_cast<UInt128>(-units) : static_cast<UInt128>(units);
     std::string digits;
     do {
         digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
@@ -498,9 +492,71 @@ void cellSumValue(sqlite3_context *context)
         digits.pop_back();
     if (digits.back() == '.')
         digits.pop_back();
-    if (negative)
-        digits.insert(digits.begin(), '-');
-    sqlite3_result_text(context, digits.c_str(), int(digits.size()), SQLITE_TRANSIENT);
+    if (negative && digits != "0")
+        text += '-';
+    text += digits;
+}
+
+// The aggregate's state lives on the heap; SQLite's zeroed slot for it
+// holds the pointer.
+ListSummary **summarySlot(sqlite3_context *context, int bytes)
+{
+    return static_cast<ListSummary **>(sqlite3_aggregate_context(context, bytes));
+}
+
+void listSummaryStep(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    ListSummary **slot = summarySlot(context, int(sizeof(ListSummary *)));
+    if (!slot) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (!*slot) {
+        try {
+            *slot = new ListSummary;
+            (*slot)->sums.resize(size_t(std::max(argc - 1, 0)));
+        } catch (const std::bad_alloc &) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    ListSummary *summary = *slot;
+    ++summary->rows;
+    if (argc > 0 && !summary->badKey) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+            char buffer[24];
+            const auto printed = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_value_int64(argv[0]));
+            if (summary->rows > 1)
+                summary->keys += ',';
+            summary->keys.append(buffer, printed.ptr);
+        } else {
+            summary->badKey = true;
+            summary->keys.clear();
+        }
+    }
+    for (int i = 1; i < argc; ++i)
+        addCell(summary->sums[size_t(i - 1)], argv[i]);
+}
+
+void listSummaryValue(sqlite3_context *context)
+{
+    ListSummary **slot = summarySlot(context, 0);
+    const std::unique_ptr<ListSummary> summary(slot ? *slot : nullptr);
+    if (slot)
+        *slot = nullptr;
+    if (!summary) {
+        sqlite3_result_null(context);
+        return;
+    }
+    std::string text = std::to_string(summary->rows);
+    for (const CellSum &sum : summary->sums) {
+        text += ';';
+        if (!sum.inexact)
+            appendUnits(text, sum.units);
+    }
+    text += ';';
+    text += summary->keys;
+    sqlite3_result_text64(context, text.data(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 } // namespace
@@ -576,8 +632,8 @@ int registerSqliteFunctions(sqlite3 *handle)
         rc = sqlite3_create_window_function(handle, "total", 1, flags, nullptr, sumStep, totalValue, totalValue,
                                             sumInverse, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(handle, kCellSumFunction, 1, flags, nullptr, nullptr, cellSumStep, cellSumValue,
-                                        nullptr);
+        rc = sqlite3_create_function_v2(handle, kListSummaryFunction, -1, flags, nullptr, nullptr, listSummaryStep,
+                                        listSummaryValue, nullptr);
     return rc;
 }
 

@@ -14,14 +14,15 @@ namespace granary::db::detail {
 
 // The collation of the date columns, the function that the date columns'
 // CHECK and triggers use, the replacement round(x) / round(x, n), sum()
-// and total() that add the decimal values exactly, and granary_cell_sum().
+// and total() that add the decimal values exactly, and the summary of a list read by its keys.
 // Returns the SQLite result code.
 int registerSqliteFunctions(sqlite3 *handle);
 
 inline constexpr const char *kDateCollation = "granary_datetime";
 inline constexpr const char *kDateFunction = "granary_datetime";
-// The exact sum of number fields as their texts show them, as text.
-inline constexpr const char *kCellSumFunction = "granary_cell_sum";
+// A list's row count, keys and exact sums of fields as their texts show
+// them, in one text (see KeyedList).
+inline constexpr const char *kListSummaryFunction = "granary_list_summary";
 
 // "yyyy-mm-dd" when the time is 00:00:00, else "yyyy-mm-dd hh:mm:ss"; empty
 // when the text is not a date. Accepts "yyyy-m-d" or "yyyy/m/d", optionally

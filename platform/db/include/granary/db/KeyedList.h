@@ -55,6 +55,9 @@ public:
     // fields follow. Returns the rows read.
     int readRange(Query &query, const QVariantList &params, qint64 first, qint64 last,
                   const std::function<void()> &eachRow) const;
+    // The statement readRange runs: its marks are the first and the last
+    // key, then the list's own.
+    QString rangeStatement() const;
 
 private:
     explicit KeyedList(const detail::KeyedListParts &parts);
