@@ -73,12 +73,14 @@ bool shownWhole(const ui::StringGrid &grid, int col, int row)
 const QString kLongName = u"城东粮食储备库有限责任公司第二分公司东区仓"_s; // 21 characters
 const QString kShortName = u"欧阳慕容诸葛司马长风"_s;                      // 10 characters
 
+const QString kCreateList =
+    u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s;
+
 // A list table of `rows` rows (ID 1..rows), amounts with binary tails on
 // SQLite, negative amounts and empty ones among them.
 void createList(db::Query &query, int rows)
 {
-    RunSql(query,
-           u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
+    RunSql(query, kCreateList);
     RunSql(query, u"with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                   u"insert into t_list select i, i, '人' || i, "
                   u"case when i % 13 = 0 then null when i % 11 = 0 then -(i * 0.3) else (i % 97) * 1.1 + 0.07 end, "
@@ -379,8 +381,7 @@ private Q_SLOTS:
     void totalsAreTheSumsOfTheCells()
     {
         QFETCH(QStringList, amounts);
-        RunSql(*m_query,
-               u"create table t_list (ID integer primary key, 序号 integer, 姓名 text, 金额 numeric, 重量 numeric)"_s);
+        RunSql(*m_query, kCreateList);
         for (int i = 0; i < amounts.size(); ++i)
             RunSql(*m_query, u"insert into t_list values (%1, %1, '人%1', %2, 1)"_s.arg(i + 1).arg(amounts[i]));
         ui::StringGrid grid;

@@ -295,6 +295,19 @@ private:
     std::vector<SqlStatement> m_out;
 };
 
+// The statement's tokens without blanks and comments.
+std::vector<Token> significantTokens(const QString &statement, Engine engine)
+{
+    std::vector<Token> tokens;
+    Lexer lexer(statement, engine);
+    Token t{};
+    while (lexer.next(t)) {
+        if (significant(t))
+            tokens.push_back(t);
+    }
+    return tokens;
+}
+
 // Words after which a select list ends.
 bool endsSelectList(QStringView word)
 {
@@ -385,13 +398,7 @@ std::vector<SqlStatement> splitBatch(const QString &sql, Engine engine)
 
 std::vector<SelectItem> selectListItems(const QString &statement, Engine engine)
 {
-    std::vector<Token> tokens;
-    Lexer lexer(statement, engine);
-    Token t{};
-    while (lexer.next(t)) {
-        if (significant(t))
-            tokens.push_back(t);
-    }
+    const std::vector<Token> tokens = significantTokens(statement, engine);
 
     size_t i = 0;
     for (int depth = 0; i < tokens.size(); ++i) {
@@ -468,13 +475,7 @@ QString slice(const QString &statement, const std::vector<Token> &tokens, size_t
 
 std::optional<KeyedListParts> keyedListParts(const QString &statement, Engine engine)
 {
-    std::vector<Token> tokens;
-    Lexer lexer(statement, engine);
-    Token t{};
-    while (lexer.next(t)) {
-        if (significant(t))
-            tokens.push_back(t);
-    }
+    std::vector<Token> tokens = significantTokens(statement, engine);
     while (!tokens.empty() && isSymbol(statement, tokens.back(), u';'))
         tokens.pop_back();
     if (tokens.empty() || !isWord(statement, tokens.front(), "SELECT"_L1))
