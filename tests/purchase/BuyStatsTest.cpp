@@ -349,6 +349,12 @@ private Q_SLOTS:
         });
         run(form, kFirst, kLast, u"<所有品种>"_s);
         SetBusyDelayMs(-1);
+        if (const QString shots = qEnvironmentVariable("GRANARY_SHOT_DIR"); !shots.isEmpty()) {
+            // The end of the list, its rows read as the grid paints them.
+            grid(form)->scrollToBottom();
+            QTest::qWait(50);
+            form->window()->grab().save(shots + u"/buystats-end.png"_s);
+        }
         QVERIFY(dialogShown);
         QVERIFY(waitCursor);
         QCOMPARE(grid(form)->rowCount(), 3002);
