@@ -374,6 +374,8 @@ private Q_SLOTS:
         QTest::addRow("near a half") << QStringList{u"1.0000005"_s, u"2.2500005"_s, u"123456.7890125"_s,
                                                     u"-0.0000015"_s};
         QTest::addRow("large") << QStringList{u"123456789.123456"_s, u"99999999.999999"_s, u"20000000"_s};
+        QTest::addRow("a double written whole")
+            << QStringList{u"48001.200000000004"_s, u"0.30000000000000004"_s, u"-2.9999999999999996"_s};
         QTest::addRow("beyond an exact sum") << QStringList{u"1000000000.5"_s, u"1e20"_s, u"0.25"_s};
         QTest::addRow("no values") << QStringList{u"null"_s, u"null"_s};
     }

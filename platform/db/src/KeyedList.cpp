@@ -32,6 +32,20 @@ bool readKeys(QStringView text, std::vector<qint64> &keys)
     return true;
 }
 
+// A PostgreSQL value as its field text shows it: the text of the nearest
+// double, rounded at six decimals, is round(x::float8::numeric, 6) (the
+// cast writes 15 significant digits, the rounding is half away from zero);
+// a value under 10^9 with at most six decimals is its own text, and summed
+// as it is, which is much cheaper. NaN for a value beyond a double's range,
+// whose text the server cannot make so.
+QString postgresCellValue(const QString &expression)
+{
+    return u"case when (%1) is null then null "
+           u"when scale((%1)::numeric) <= 6 and abs((%1)::numeric) < 1e9 then (%1)::numeric "
+           u"when (%1)::numeric = 0 or abs((%1)::numeric) between 1e-300 and 1e300 "
+           u"then round((%1)::float8::numeric, 6) else 'NaN'::numeric end"_s.arg(expression);
+}
+
 } // namespace
 
 KeyedList::KeyedList(const detail::KeyedListParts &parts) : m_parts(std::make_unique<detail::KeyedListParts>(parts)) {}
@@ -67,11 +81,10 @@ std::optional<KeyedList::Summary> KeyedList::summarize(Query &query, const QVari
 {
     const detail::KeyedListParts &p = *m_parts;
     const bool sqlite = query.connection()->engine() == Engine::SQLite;
-    // SQLite: one call a row of its own aggregate. PostgreSQL: per field its
-    // sum, with what tells whether that sum is the cells' (its numeric
-    // values are their texts up to 10^9 and six decimals); the keys in a
-    // statement of their own, as the sums' scan is shared among the server's
-    // workers and a list of every key is not.
+    // SQLite: one call a row of its own aggregate. PostgreSQL: per field the
+    // sum of its values as their texts show them; the keys in a statement of
+    // their own, as the sums' scan is shared among the server's workers and
+    // a list of every key is not.
     QStringList expressions;
     for (const int field : sumFields) {
         if (field < 0 || field >= fieldCount())
@@ -106,19 +119,14 @@ std::optional<KeyedList::Summary> KeyedList::summarize(Query &query, const QVari
     } else {
         QStringList columns{u"count(*)"_s};
         for (const QString &e : expressions)
-            columns << u"(sum((%1)::numeric))::text, max(scale((%1)::numeric)), min(%1), max(%1)"_s.arg(e);
+            columns << u"(sum(%1))::text"_s.arg(postgresCellValue(e));
         query.executeRowByRow(
             u"select "_s + columns.join(u", "_s) + from, params,
             [&] {
                 rows = query.rowText(0).toInt();
-                for (qsizetype k = 0; k < expressions.size(); ++k) {
-                    const int field = 1 + 4 * int(k);
-                    const QStringView scale = query.rowText(field + 1);
-                    usable = usable
-                             && (scale.isEmpty()
-                                 || (scale.toInt() <= 6 && query.rowText(field + 2).toDouble() > -1e9
-                                     && query.rowText(field + 3).toDouble() < 1e9));
-                    const QStringView sum = query.rowText(field);
+                for (qsizetype k = 1; k <= expressions.size(); ++k) {
+                    const QStringView sum = query.rowText(int(k));
+                    usable = usable && sum != u"NaN"_s;
                     summary.sums.push_back(sum.isEmpty() ? u"0"_s : sum.toString());
                 }
             },
