@@ -3,6 +3,7 @@
 
 #include "granary/db/KeysetPages.h"
 #include "granary/db/Query.h"
+#include "granary/modkit/ExportGridToCsv.h"
 #include "granary/modkit/FillGrid.h"
 #include "granary/modkit/ScreenParts.h"
 #include "granary/modkit/Subsoft.h"
@@ -357,6 +358,8 @@ private Q_SLOTS:
         QCOMPARE(byKeys.cell(2, 2401), u"人2500"_s);
         QCOMPARE(byKeys.cell(1, 2401), u"2401"_s);
         QCOMPARE(gridRows(byKeys), gridRows(whole));
+        // An export passes over every page, as a printout does.
+        QCOMPARE(CsvBytes(&byKeys), CsvBytes(&whole));
         for (const int col : kListSums)
             QCOMPARE(byKeys.cell(col, byKeys.rowCount() - 1), SumTexts(columnCells(byKeys, col, 2401)).toText());
     }
