@@ -28,6 +28,7 @@ private Q_SLOTS:
     void fieldText_data();
     void fieldText();
     void rowByRow();
+    void longReadCallsBackAndKeepsTheConnection();
     void computedNumbers();
     void numbersBeyondADouble_data();
     void numbersBeyondADouble();
@@ -240,6 +241,52 @@ void ReadTest::rowByRow()
     QVERIFY(!query.isOpen());
     // The connection goes on after every one of them.
     QCOMPARE(rows(m_db->connection(), u"select count(*) from b_slinfo"_s), Rows({{u"3"_s}}));
+}
+
+// While a long read works (before its first row: a sort of many rows) the
+// caller is called back, so the window can show that it is working; a
+// statement of the same connection that an event handler starts meanwhile,
+// from that callback or between rows, is refused and the read goes on.
+void ReadTest::longReadCallsBackAndKeepsTheConnection()
+{
+    Query query(&m_db->connection());
+    query.execute(u"create table t_n (i integer); "
+                  u"insert into t_n with recursive n(i) as (select 1 union all select i + 1 from n where i < 600) "
+                  u"select i from n"_s,
+                  {}, false);
+    Query other(&m_db->connection());
+    const QString sql = u"select a.i * 1000 + b.i from t_n a, t_n b order by (a.i + b.i) % 1000, a.i desc"_s;
+    int waits = 0;
+    int rowsBeforeFirstWait = -1;
+    int rows = 0;
+    QStringList refused;
+    const auto nested = [&] {
+        try {
+            other.execute(u"select 1"_s, {}, true);
+        } catch (const granary::DbError &error) {
+            refused << error.text();
+        }
+    };
+    const int read = query.executeRowByRow(
+        sql, {},
+        [&] {
+            if (rows++ == 0)
+                nested();
+        },
+        [&] {
+            if (waits++ == 0) {
+                rowsBeforeFirstWait = rows;
+                nested();
+            }
+        });
+    QCOMPARE(read, 360000);
+    QVERIFY(waits > 0);
+    QCOMPARE(rowsBeforeFirstWait, 0);
+    QCOMPARE(refused.size(), 2);
+    QCOMPARE(refused.first(), u"数据库连接正在执行另一条查询，请稍候再试"_s);
+    // Once the read is over the connection takes statements again.
+    other.execute(u"select 1"_s, {}, true);
+    QCOMPARE(other.text(0), u"1"_s);
 }
 
 void ReadTest::computedNumbers()

@@ -314,6 +314,11 @@ std::vector<detail::SqlStatement> Query::checkedStatements(const QString &sql, c
     m_connection->reopenIfLost();
     if (!m_connection->isOpen())
         throw DbError(u"查询没有打开的数据库连接"_s);
+    // An event handler that runs while a long read paints the windows (from
+    // inside SQLite's callback, or while libpq hands out rows) must not
+    // start a statement of the same connection in the middle of it.
+    if (m_connection->isBusy())
+        throw DbError(u"数据库连接正在执行另一条查询，请稍候再试"_s);
     std::vector<detail::SqlStatement> statements = detail::splitBatch(sql, m_connection->engine());
     const int marks = std::accumulate(statements.begin(), statements.end(), 0,
                                       [](int sum, const auto &statement) { return sum + statement.markCount; });
@@ -710,7 +715,12 @@ public:
 private:
     static int called(void *self)
     {
-        static_cast<SqliteProgress *>(self)->m_whileWaiting();
+        auto *progress = static_cast<SqliteProgress *>(self);
+        try {
+            progress->m_whileWaiting();
+        } catch (...) {
+            qCWarning(lcDb) << "the wait indication failed during a statement";
+        }
         return 0;
     }
 

@@ -65,7 +65,8 @@ public:
     void watchStatement();
     void statementDone();
     // A statement runs on the connection now (a read that hands out its rows
-    // one at a time, while the window is painted): another has to wait.
+    // one at a time, while the window is painted): another has to wait, and
+    // the query refuses to start one.
     bool isBusy() const { return m_running > 0; }
     // For the query, after a failed statement: true when the database did
     // not answer in time; notes a connection the failure left broken.
