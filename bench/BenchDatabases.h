@@ -150,4 +150,15 @@ inline void withPostgresDatabase(const std::function<void(db::Connection &)> &ru
     query.execute(u"DROP DATABASE "_s + name + u" WITH (FORCE)"_s, {}, false);
 }
 
+// The engines a benchmark's first argument names ("sqlite", "pgsql" or
+// "all"), each with a fresh database of its own for the time of run.
+inline void forEachEngine(const QString &which, const std::function<void(const QString &engine, db::Connection &)> &run)
+{
+    using namespace Qt::StringLiterals;
+    if (which == "sqlite"_L1 || which == "all"_L1)
+        withSqliteDatabase([&](db::Connection &connection) { run(u"SQLite"_s, connection); });
+    if (which == "pgsql"_L1 || which == "all"_L1)
+        withPostgresDatabase([&](db::Connection &connection) { run(u"PostgreSQL"_s, connection); });
+}
+
 } // namespace granary::bench

@@ -163,10 +163,8 @@ int main(int argc, char **argv)
         PayDesk desk(server);
         if (!granary::bench::waitFor([&] { return desk.panel->showsVideo(); }, 10000))
             throw granary::Error(u"the panel shows no video"_s);
-        if (which == "sqlite"_L1 || which == "all"_L1)
-            granary::bench::withSqliteDatabase([&](Connection &c) { run(u"SQLite"_s, c, desk, rounds); });
-        if (which == "pgsql"_L1 || which == "all"_L1)
-            granary::bench::withPostgresDatabase([&](Connection &c) { run(u"PostgreSQL"_s, c, desk, rounds); });
+        granary::bench::forEachEngine(which,
+                                      [&](const QString &engine, Connection &c) { run(engine, c, desk, rounds); });
         runVoucher(rounds);
     } catch (const granary::Error &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

@@ -146,17 +146,6 @@ void run(const QString &name, Connection &connection, int count, int rounds)
     heldMemory(name, connection, count);
 }
 
-void runSqlite(int count, int rounds)
-{
-    granary::bench::withSqliteDatabase([&](Connection &connection) { run(u"SQLite"_s, connection, count, rounds); });
-}
-
-void runPostgres(int count, int rounds)
-{
-    granary::bench::withPostgresDatabase(
-        [&](Connection &connection) { run(u"PostgreSQL"_s, connection, count, rounds); });
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -167,10 +156,8 @@ int main(int argc, char **argv)
     const int count = args.value(2, u"10000"_s).toInt();
     const int rounds = std::max(1, args.value(3, u"15"_s).toInt());
     try {
-        if (which == "sqlite"_L1 || which == "all"_L1)
-            runSqlite(count, rounds);
-        if (which == "pgsql"_L1 || which == "all"_L1)
-            runPostgres(count, rounds);
+        granary::bench::forEachEngine(
+            which, [&](const QString &engine, Connection &connection) { run(engine, connection, count, rounds); });
     } catch (const granary::Error &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;

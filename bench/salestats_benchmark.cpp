@@ -152,10 +152,8 @@ int main(int argc, char **argv)
     const int count = args.value(2, u"100000"_s).toInt();
     const int rounds = std::max(1, args.value(3, u"9"_s).toInt());
     try {
-        if (which == "sqlite"_L1 || which == "all"_L1)
-            granary::bench::withSqliteDatabase([&](Connection &c) { run(u"SQLite"_s, c, count, rounds); });
-        if (which == "pgsql"_L1 || which == "all"_L1)
-            granary::bench::withPostgresDatabase([&](Connection &c) { run(u"PostgreSQL"_s, c, count, rounds); });
+        granary::bench::forEachEngine(which,
+                                      [&](const QString &engine, Connection &c) { run(engine, c, count, rounds); });
     } catch (const granary::Error &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;

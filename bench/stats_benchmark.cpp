@@ -397,10 +397,8 @@ int main(int argc, char **argv)
     const bool held = qEnvironmentVariableIntValue("GRANARY_BENCH_HELD") != 0 || g_tickets <= 100000;
     granary::bench::ErrorRecorder dialogs;
     try {
-        if (which == "sqlite"_L1 || which == "all"_L1)
-            granary::bench::withSqliteDatabase([&](Connection &c) { run(u"SQLite"_s, c, rounds, held); });
-        if (which == "pgsql"_L1 || which == "all"_L1)
-            granary::bench::withPostgresDatabase([&](Connection &c) { run(u"PostgreSQL"_s, c, rounds, held); });
+        granary::bench::forEachEngine(which,
+                                      [&](const QString &engine, Connection &c) { run(engine, c, rounds, held); });
     } catch (const granary::Error &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;

@@ -144,17 +144,6 @@ void run(const QString &name, Connection &connection, Cameras &cameras, int roun
     std::fflush(stdout);
 }
 
-void runSqlite(Cameras &cameras, int rounds)
-{
-    granary::bench::withSqliteDatabase([&](Connection &connection) { run(u"SQLite"_s, connection, cameras, rounds); });
-}
-
-void runPostgres(Cameras &cameras, int rounds)
-{
-    granary::bench::withPostgresDatabase(
-        [&](Connection &connection) { run(u"PostgreSQL"_s, connection, cameras, rounds); });
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -172,10 +161,8 @@ int main(int argc, char **argv)
         Cameras cameras(server);
         if (!granary::bench::waitFor([&] { return cameras.live(); }, 10000))
             throw granary::Error(u"the panels show no video"_s);
-        if (which == "sqlite"_L1 || which == "all"_L1)
-            runSqlite(cameras, rounds);
-        if (which == "pgsql"_L1 || which == "all"_L1)
-            runPostgres(cameras, rounds);
+        granary::bench::forEachEngine(
+            which, [&](const QString &engine, Connection &connection) { run(engine, connection, cameras, rounds); });
     } catch (const granary::Error &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
         return 1;
