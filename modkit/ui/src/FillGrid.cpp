@@ -150,9 +150,10 @@ bool FillGridByKeys(db::Query &query, const QString &sql, const QVariantList &pa
         return false;
     const int fields = list->fieldCount();
     // Grid column c shows field c - 1; the running number's column is not summed.
+    const auto summed = [fields](int col) { return col - 1 >= 1 && col - 1 < fields; };
     std::vector<int> sumFields;
     for (const int col : sumColumns) {
-        if (col - 1 >= 1 && col - 1 < fields)
+        if (summed(col))
             sumFields.push_back(col - 1);
     }
     std::optional<db::KeyedList::Summary> summary;
@@ -164,7 +165,7 @@ bool FillGridByKeys(db::Query &query, const QString &sql, const QVariantList &pa
         return false;
     size_t taken = 0;
     for (size_t k = 0; k < sumColumns.size(); ++k) {
-        if (sumColumns[k] - 1 >= 1 && sumColumns[k] - 1 < fields)
+        if (summed(sumColumns[k]))
             AddNumberText(sums[k], summary->sums[taken++]);
     }
     if (summary->keys.empty()) {

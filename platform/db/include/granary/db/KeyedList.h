@@ -42,11 +42,12 @@ public:
         // rules of Query::text) as a decimal text, "0" when none had a value.
         std::vector<QString> sums;
     };
-    // nullopt when the keys are not unique integers or a value to sum is
-    // one whose text the database cannot sum exactly (not a number, or
-    // beyond 10^9 or six decimals on PostgreSQL): the list must then be read
-    // whole. Throws DbError as Query::execute does; the query is closed
-    // after. whileWaiting is called every few milliseconds meanwhile.
+    // nullopt when the keys are not unique integers, a value to sum is one
+    // whose text the database cannot sum (not a number, or beyond a
+    // double's range), or the list changed between the statements: the
+    // list must then be read whole. Throws DbError as Query::execute does;
+    // the query is closed after. whileWaiting is called every few
+    // milliseconds meanwhile.
     std::optional<Summary> summarize(Query &query, const QVariantList &params, std::span<const int> sumFields,
                                      const std::function<void()> &whileWaiting = {}) const;
 
