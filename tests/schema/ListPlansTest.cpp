@@ -190,6 +190,11 @@ bool searchesBy(const QStringList &plan, const QString &column)
     return false;
 }
 
+// The sales lists' select, as the sales screens write it.
+const QString kSalesList =
+    u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,"
+    u"总价,销售日期,ID from c_slingo"_s;
+
 struct PlanCase {
     const char *name;
     QString sql;
@@ -214,9 +219,6 @@ std::vector<PlanCase> planCases()
         u"select 序号,收购单号,姓名,身份证,电话,车辆类别,车牌号,品种,等级,水分,杂质,生霉率,出米率,"
         u"单价,毛重,皮重,日期,ID from  b_slinfo where 状态=? order by ID"_s;
     const QString newestPayment = u"(select coalesce(max(ID),0) from b_fkinfo where FKID=b_slinfo.ID)"_s;
-    const QString salesList =
-        u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,"
-        u"总价,销售日期,ID from c_slingo"_s;
     const QString transferList =
         u"select 序号,发款人,收款人,金额,日期,ID from d_fkinfo where 日期 between ? and ? and 标识=?"_s;
     // clang-format off
@@ -313,17 +315,17 @@ std::vector<PlanCase> planCases()
         {"sales weighing",
          u"update c_slingo set 本地毛重=?,状态=case when 状态=? then ? else ? end where ID=? and (状态=? or 状态=?)"_s,
          {u"35120"_s, u"发号"_s, u"称毛重"_s, u"结算"_s, u"29990"_s, u"发号"_s, u"称皮重"_s}, sales, u"ID"_s},
-        {"sales entry list", salesList + u" where 状态='结算' order by 客户名称,车辆牌号,ID"_s, {}, sales, u"状态"_s},
+        {"sales entry list", kSalesList + u" where 状态='结算' order by 客户名称,车辆牌号,ID"_s, {}, sales, u"状态"_s},
         {"sales entry", u"update c_slingo set 状态='统计',客户毛重=?,客户皮重=?,单价=? where ID=? and 状态='结算'"_s,
          {u"35000"_s, u"15000"_s, u"1.4"_s, u"29993"_s}, sales, u"ID"_s},
         {"sales customers of a day", u"select distinct 客户名称 from c_slingo where 销售日期 between ? and ?"_s, day,
          sales, u"销售日期"_s},
-        {"sales modification list", salesList + u" where 销售日期 between ? and ? order by ID"_s, day, sales,
+        {"sales modification list", kSalesList + u" where 销售日期 between ? and ? order by ID"_s, day, sales,
          u"销售日期"_s},
         {"sales modification list of a customer",
-         salesList + u" where 销售日期 between ? and ? and 客户名称=? order by ID"_s, QStringList(day) << u"客户3"_s,
+         kSalesList + u" where 销售日期 between ? and ? and 客户名称=? order by ID"_s, QStringList(day) << u"客户3"_s,
          sales, u"销售日期"_s},
-        {"sales statistics", salesList + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s, day, sales,
+        {"sales statistics", kSalesList + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s, day, sales,
          u"销售日期"_s},
     };
     // clang-format on
@@ -350,8 +352,7 @@ std::vector<PlanCase> pageCases(granary::db::Engine engine)
          QStringList(wholeHistory) << u"付款员3"_s,
          {u"b_fkinfo f"_s, u"b_slinfo s"_s}},
         {"a page of the sales statistics",
-         u"select 序号,收购单号,客户名称,车辆牌号,品名,本地毛重,本地皮重,客户毛重,客户皮重,客户净重,单价,总价,销售日期,ID "
-         u"from c_slingo where 销售日期 between ? and ? and 状态='统计' order by ID"_s,
+         kSalesList + u" where 销售日期 between ? and ? and 状态='统计' order by ID"_s,
          wholeHistory,
          {u"c_slingo"_s}},
     };

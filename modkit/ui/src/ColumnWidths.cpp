@@ -104,8 +104,8 @@ public:
                         widenFor(topLeft.column(), m_grid->cell(topLeft.column(), topLeft.row() + 1));
                 });
         connect(grid, &ui::StringGrid::sourceRowsRead, this, [this](int firstRow, int) {
-            if (m_measuredFont == m_grid->font())
-                measureSourceRows(firstRow);
+            if (m_measuredFont == m_grid->font() && measureSourcePage(firstRow))
+                apply();
         });
         connect(grid->model(), &QAbstractItemModel::headerDataChanged, this,
                 [this](Qt::Orientation orientation, int first, int last) {
@@ -248,20 +248,20 @@ private:
             return measureRows(*rows, firstCol, endCol, firstRow - 1);
         // Rows read as they are shown: those read so far, the first page
         // after a fill; the others as they come (sourceRowsRead).
-        int pageFirstRow = 0;
-        if (const ui::GridRows *page = m_grid->sourceRows(std::max(firstRow, 1), pageFirstRow, firstCol, endCol))
-            measureRows(*page, firstCol, endCol, std::max(firstRow, 1) - pageFirstRow);
+        measureSourcePage(std::max(firstRow, 1));
     }
 
-    void measureSourceRows(int firstRow)
+    // The held page of a row source with grid row firstRow, from that row
+    // on; false when no page holds it.
+    bool measureSourcePage(int firstRow)
     {
         int pageFirstRow = 0;
         int firstCol = 0;
         int endCol = 0;
-        if (const ui::GridRows *page = m_grid->sourceRows(firstRow, pageFirstRow, firstCol, endCol)) {
+        const ui::GridRows *page = m_grid->sourceRows(firstRow, pageFirstRow, firstCol, endCol);
+        if (page)
             measureRows(*page, firstCol, endCol, firstRow - pageFirstRow);
-            apply();
-        }
+        return page;
     }
 
     // The rows' cells from row `from` of them on, in grid columns firstCol

@@ -347,19 +347,24 @@ void sumInverse(sqlite3_context *context, int, sqlite3_value **argv)
     withSum(context, sizeof(ExactSum), [&](ExactSum &sum) { addExact(sum, argv[0], -1); });
 }
 
-double sumAsDouble(const ExactSum &sum)
+// The decimal digits of |value|.
+std::string decimalDigits(Int128 value)
 {
-    if (sum.inexact)
-        return sum.approximate;
-    // The exact decimal as text, read as the nearest double.
-    const bool negative = sum.units < 0;
-    UInt128 magnitude = negative ? static_cast<UInt128>(-sum.units) : static_cast<UInt128>(sum.units);
+    UInt128 magnitude = value < 0 ? static_cast<UInt128>(-value) : static_cast<UInt128>(value);
     std::string digits;
     do {
         digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
         magnitude /= 10;
     } while (magnitude != 0);
-    std::string text = (negative ? "-" : "") + digits + "e-" + std::to_string(sum.scale);
+    return digits;
+}
+
+double sumAsDouble(const ExactSum &sum)
+{
+    if (sum.inexact)
+        return sum.approximate;
+    // The exact decimal as text, read as the nearest double.
+    std::string text = (sum.units < 0 ? "-" : "") + decimalDigits(sum.units) + "e-" + std::to_string(sum.scale);
     double result = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), result);
     return result;
@@ -478,13 +483,7 @@ void addCell(CellSum &sum, sqlite3_value *value)
 
 void appendUnits(std::string &text, Int128 units)
 {
-    const bool negative = units < 0;
-    UInt128 magnitude = negative ? static_cast<UInt128>(-units) : static_cast<UInt128>(units);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
+    std::string digits = decimalDigits(units);
     if (digits.size() <= size_t(kCellDecimals))
         digits.insert(0, size_t(kCellDecimals) + 1 - digits.size(), '0');
     digits.insert(digits.size() - size_t(kCellDecimals), 1, '.');
@@ -492,7 +491,7 @@ void appendUnits(std::string &text, Int128 units)
         digits.pop_back();
     if (digits.back() == '.')
         digits.pop_back();
-    if (negative && digits != "0")
+    if (units < 0 && digits != "0")
         text += '-';
     text += digits;
 }

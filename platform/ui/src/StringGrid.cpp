@@ -143,19 +143,13 @@ public:
         setRows(rows.rowCount());
         m_more = {};
         m_source.reset();
-        const int endCol = std::min(firstCol + rows.colCount(), m_cols);
+        const int cols = rows.colCount();
         m_filled.emplace(std::move(rows));
-        m_filledFirstCol = firstCol;
-        m_filledEndCol = endCol;
-        dropWritten([firstCol, endCol](int, int col) { return col >= firstCol && col < endCol; });
-        if (m_rows > 0 && m_cols > 0)
-            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
+        showFilled(firstCol, cols);
     }
 
     void setSource(int rows, int firstCol, int cols, RowReader read, std::function<void(int, int)> onRead)
     {
-        // As a fill: the cells written in the source's columns give way,
-        // the others stay.
         m_filled.reset();
         m_source.reset();
         setRows(rows);
@@ -165,11 +159,7 @@ public:
         source->read = std::move(read);
         source->onRead = std::move(onRead);
         m_source = std::move(source);
-        m_filledFirstCol = firstCol;
-        m_filledEndCol = std::min(firstCol + cols, m_cols);
-        dropWritten([firstCol, cols](int, int col) { return col >= firstCol && col < firstCol + cols; });
-        if (m_rows > 0 && m_cols > 0)
-            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
+        showFilled(firstCol, cols);
     }
 
     const GridRows *heldPage(int row, int &pageFirstRow, int &firstCol, int &endCol) const
@@ -274,10 +264,25 @@ private:
             if (!self->m_source)
                 return;
             self->m_source->retryPending = false;
-            if (self->m_rows > 0 && self->m_cols > 0)
-                Q_EMIT self->dataChanged(self->index(0, 0), self->index(self->m_rows - 1, self->m_cols - 1),
-                                         {Qt::DisplayRole, Qt::EditRole});
+            self->allChanged();
         });
+    }
+
+    // The filled rows, or the source, show in columns firstCol on; the cells
+    // written there before give way, those of other columns stay.
+    void showFilled(int firstCol, int cols)
+    {
+        const int endCol = std::min(firstCol + cols, m_cols);
+        m_filledFirstCol = firstCol;
+        m_filledEndCol = endCol;
+        dropWritten([firstCol, endCol](int, int col) { return col >= firstCol && col < endCol; });
+        allChanged();
+    }
+
+    void allChanged()
+    {
+        if (m_rows > 0 && m_cols > 0)
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::DisplayRole, Qt::EditRole});
     }
 
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
